@@ -1,0 +1,67 @@
+#include "engine/core/Component.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::tag() const { return gameObject_->tag(); }
+bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) {
+        return;
+    }
+    enabled_ = enabled;
+    World::Current()->OnComponentEnabledChanged(this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (gameObject_ == nullptr || !gameObject_->activeInHierarchy() || destroyed()) {
+        Log::Warning("A routine cannot start on '{}': the object is inactive",
+                     gameObject_ != nullptr ? gameObject_->name() : std::string("?"));
+        return {};
+    }
+    return RoutineHandle(RoutineScheduler::Get().Start(this, std::move(routine)));
+}
+
+void Component::StopRoutine(const RoutineHandle& handle) {
+    if (handle.state_ && handle.state_->owner == this) {
+        RoutineScheduler::Get().Stop(handle.state_.get());
+    }
+}
+
+void Component::StopAllRoutines() {
+    // Stopping edits the list, so work on a copy.
+    auto routines = routines_;
+    for (const RoutineRef& routine : routines) {
+        RoutineScheduler::Get().Stop(routine.get());
+    }
+}
+
+void Component::AdoptRoutine(const RoutineRef& routine) {
+    routine->ownerIndex = routines_.size();
+    routines_.push_back(routine);
+}
+
+void Component::ReleaseRoutine(RoutineState* routine) {
+    const size_t index = routine->ownerIndex;
+    if (index >= routines_.size() || routines_[index].get() != routine) {
+        return;
+    }
+    routine->owner = nullptr;
+    if (index + 1 != routines_.size()) {
+        routines_[index] = std::move(routines_.back());
+        routines_[index]->ownerIndex = index;
+    }
+    routines_.pop_back();
+}
+
+}  // namespace engine

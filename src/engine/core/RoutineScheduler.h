@@ -1,0 +1,78 @@
+#pragma once
+// The engine's side of routines: the started-routine records and the queues of routines
+// waiting for each point of the frame. Components and the frame loop use it; game code uses
+// Routine.h only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class RoutineState {
+public:
+    Component* owner = nullptr;
+    Routine::Handle root;     // the outermost frame, destroyed with the record
+    Routine::Handle current;  // the innermost frame, resumed when the wait is over
+    bool running = false;     // inside resume() right now
+    bool finished = false;
+    bool stopRequested = false;
+    uint32_t waitToken = 0;   // bumped at every suspension so stale queue entries are ignored
+    int refs = 0;
+    size_t ownerIndex = 0;    // position in the owner's list, for removal in O(1)
+    std::vector<RoutineRef> waiters;  // routines awaiting this one's end
+};
+
+class RoutineScheduler {
+public:
+    static RoutineScheduler& Get();
+
+    // Starts `routine` for `owner`, runs it to its first wait, and returns its record (which
+    // may already be finished).
+    RoutineRef Start(Component* owner, Routine routine);
+    // Ends a routine: its frames are destroyed now, or as soon as it is suspended if it is the
+    // one running.
+    void Stop(RoutineState* state);
+
+    enum class Wait { NextFrame, GameSeconds, RealSeconds, FixedStep, EndOfFrame, Until };
+    void Schedule(Routine::Handle frame, Wait kind, double deadline = 0.0,
+                  const std::function<bool()>* predicate = nullptr);
+    void AddWaiter(RoutineState* target, Routine::Handle waiter);
+
+    // Frame loop phases.
+    void RunFixedStep();
+    void RunFrame();  // next-frame, seconds and until waits, after Update
+    void RunEndOfFrame();
+
+    // Drops every queued wait and record (a new engine starts clean).
+    void Clear();
+
+    size_t waitingCount() const;
+
+private:
+    struct Entry {
+        RoutineRef state;
+        uint32_t token;
+        Wait kind;
+        int64_t frame;  // frame (or fixed step) in which the wait began
+        double deadline;
+        const std::function<bool()>* predicate;
+    };
+    void Resume(RoutineState* state);
+    void Finish(RoutineState* state);
+    void RunQueue(std::vector<Entry>& queue, std::vector<Entry>& scratch, int64_t now);
+    bool Due(const Entry& entry, int64_t now) const;
+
+    std::vector<Entry> frameQueue_;
+    std::vector<Entry> fixedQueue_;
+    std::vector<Entry> endQueue_;
+    std::vector<Entry> frameScratch_;
+    std::vector<Entry> fixedScratch_;
+    std::vector<Entry> endScratch_;
+    int64_t fixedStepCount_ = 0;
+    int64_t endOfFrameCount_ = 0;
+};
+
+}  // namespace engine

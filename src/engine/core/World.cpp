@@ -1,0 +1,779 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/core/TypeName.h"
+
+namespace engine {
+namespace {
+
+World* gCurrent = nullptr;
+
+// A long hitch must not turn into a burst of physics steps that makes the next frame even
+// longer; game time simply loses what lies beyond this.
+constexpr float MAX_DELTA_TIME = 1.0f / 3.0f;
+
+void RemoveSlot(std::vector<Component*>& list, int& slot, bool& dirty) {
+    if (slot >= 0) {
+        list[static_cast<size_t>(slot)] = nullptr;
+        slot = -1;
+        dirty = true;
+    }
+}
+
+void AddSlot(std::vector<Component*>& list, int& slot, Component* component) {
+    if (slot < 0) {
+        slot = static_cast<int>(list.size());
+        list.push_back(component);
+    }
+}
+
+void CompactList(std::vector<Component*>& list, int Component::*slot) {
+    size_t out = 0;
+    for (Component* component : list) {
+        if (component != nullptr) {
+            component->*slot = static_cast<int>(out);
+            list[out++] = component;
+        }
+    }
+    list.resize(out);
+}
+
+void ForEachInSubtree(GameObject* object, const std::function<void(GameObject*)>& visit) {
+    visit(object);
+    // Index loop: a visit may add children, which are then visited too.
+    for (size_t i = 0; i < object->transform().children().size(); ++i) {
+        ForEachInSubtree(object->transform().children()[i]->gameObject(), visit);
+    }
+}
+
+template <class F>
+void Guarded(Component* component, const char* callback, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Error("Exception in {}.{} on '{}': {}", ReadableTypeName(typeid(*component)), callback,
+                   component->gameObject()->name(), e.what());
+    } catch (...) {
+        Log::Error("Exception in {}.{} on '{}': unknown error", ReadableTypeName(typeid(*component)), callback,
+                   component->gameObject()->name());
+    }
+}
+
+void TraceScene(const char* op, const std::string& name) {
+    // The unnamed scene of objects made outside any scene is not worth a line.
+    if (!name.empty() && Trace::Enabled()) {
+        Trace::Write("scene", {{"op", op}, {"name", name}});
+    }
+}
+
+}  // namespace
+
+World::World() {
+    if (gCurrent != nullptr) {
+        Log::Error("A second world was created while one is current; it replaces the first");
+    }
+    gCurrent = this;
+    Time::Driver::Reset();
+    RoutineScheduler::Get().Clear();
+    keptScene_ = std::make_unique<Scene>("DontDestroyOnLoad", 0);
+    keptScene_->loaded_ = true;
+}
+
+World::~World() {
+    // Tear down as an unload would, so components see OnDisable and OnDestroy.
+    for (auto& scene : scenes_) {
+        if (scene->loaded_) {
+            UnloadNow(scene.get());
+        }
+    }
+    UnloadNow(keptScene_.get());
+    RunDestruction();
+    RoutineScheduler::Get().Clear();
+    objects_.clear();
+    if (gCurrent == this) {
+        gCurrent = nullptr;
+    }
+}
+
+World* World::Current() { return gCurrent; }
+
+void World::AddSystem(WorldSystem* system) { systems_.push_back(system); }
+
+void World::RemoveSystem(WorldSystem* system) { std::erase(systems_, system); }
+
+// --- frame ---------------------------------------------------------------------------------
+
+void World::Call(Component* component, const char* callback, void (Component::*method)()) {
+    Guarded(component, callback, [&] { (component->*method)(); });
+}
+
+void World::Frame(float unscaledDelta, double realNow) {
+    const float scaledDelta = std::min(unscaledDelta, MAX_DELTA_TIME) * Time::timeScale();
+    Time::Driver::BeginFrame(realNow, unscaledDelta, scaledDelta);
+    RoutineScheduler& routines = RoutineScheduler::Get();
+
+    for (WorldSystem* system : systems_) {
+        system->Input();
+    }
+    RunStarts();
+
+    const double fixedDt = Time::fixedDeltaTime();
+    fixedAccumulator_ += scaledDelta;
+    while (fixedAccumulator_ + 1e-9 >= fixedDt) {
+        fixedAccumulator_ -= fixedDt;
+        fixedClock_ += fixedDt;
+        Time::Driver::BeginFixedStep(fixedClock_);
+        for (size_t i = 0; i < fixedList_.size(); ++i) {
+            Component* c = fixedList_[i];
+            if (c != nullptr && c->activeAndEnabled_ && c->started_) {
+                Call(c, "FixedUpdate", &Component::FixedUpdate);
+            }
+        }
+        for (WorldSystem* system : systems_) {
+            system->PhysicsStep(static_cast<float>(fixedDt));
+        }
+        routines.RunFixedStep();
+    }
+    Time::Driver::EndFixedSteps();
+
+    RunStarts();
+    for (size_t i = 0; i < updateList_.size(); ++i) {
+        Component* c = updateList_[i];
+        if (c != nullptr && c->activeAndEnabled_ && c->started_) {
+            Call(c, "Update", &Component::Update);
+        }
+    }
+    routines.RunFrame();
+    for (WorldSystem* system : systems_) {
+        system->AfterUpdate(Time::deltaTime());
+    }
+    for (size_t i = 0; i < lateList_.size(); ++i) {
+        Component* c = lateList_[i];
+        if (c != nullptr && c->activeAndEnabled_ && c->started_) {
+            Call(c, "LateUpdate", &Component::LateUpdate);
+        }
+    }
+    for (WorldSystem* system : systems_) {
+        system->Render();
+    }
+    routines.RunEndOfFrame();
+    RunDestruction();
+    RunSceneOperations();
+    Compact();
+}
+
+void World::RunStarts() {
+    // Components enabled during a Start get theirs in the same pass.
+    for (size_t i = 0; i < startList_.size(); ++i) {
+        Component* c = startList_[i];
+        if (c == nullptr) {
+            continue;
+        }
+        startList_[i] = nullptr;
+        c->startSlot_ = -1;
+        if (c->activeAndEnabled_ && !c->started_) {
+            c->started_ = true;
+            Call(c, "Start", &Component::Start);
+        }
+    }
+    startList_.clear();
+}
+
+void World::Compact() {
+    if (!listsDirty_) {
+        return;
+    }
+    CompactList(fixedList_, &Component::fixedSlot_);
+    CompactList(updateList_, &Component::updateSlot_);
+    CompactList(lateList_, &Component::lateSlot_);
+    listsDirty_ = false;
+}
+
+void World::ApplicationPause(bool paused) {
+    std::vector<Ref<Component>> targets;
+    ForEachObject(
+        [&targets](GameObject& object) {
+            for (const auto& component : object.components()) {
+                if (component->awoken_ && !component->refused_) {
+                    targets.emplace_back(component.get());
+                }
+            }
+        },
+        false);
+    for (const Ref<Component>& target : targets) {
+        if (Component* c = target.get(); c != nullptr) {
+            Guarded(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+        }
+    }
+}
+
+// --- lifecycle -----------------------------------------------------------------------------
+
+void World::OnAttached(Component* component) {
+    GameObject* object = component->gameObject_;
+    if (constructing_ > 0) {
+        constructed_.push_back(component);
+        return;
+    }
+    if (object->activeInHierarchy_) {
+        Awaken(component);
+    }
+}
+
+void World::Awaken(Component* component) {
+    if (component->awoken_ || component->refused_ || component->destroying_) {
+        return;
+    }
+    bool proceed = true;
+    Guarded(component, "BeforeAwake", [&] { proceed = component->BeforeAwake(); });
+    if (!proceed) {
+        component->refused_ = true;
+        return;
+    }
+    component->awoken_ = true;
+    Call(component, "Awake", &Component::Awake);
+    if (component->enabled_ && component->gameObject_->activeInHierarchy_ &&
+        !component->destroying_) {
+        EnableComponent(component);
+    }
+}
+
+void World::EnableComponent(Component* c) {
+    if (c->activeAndEnabled_) {
+        return;
+    }
+    c->activeAndEnabled_ = true;
+    if (c->hasFixedUpdate_) {
+        AddSlot(fixedList_, c->fixedSlot_, c);
+    }
+    if (c->hasUpdate_) {
+        AddSlot(updateList_, c->updateSlot_, c);
+    }
+    if (c->hasLateUpdate_) {
+        AddSlot(lateList_, c->lateSlot_, c);
+    }
+    if (!c->started_) {
+        AddSlot(startList_, c->startSlot_, c);
+    }
+    Call(c, "OnEnable", &Component::OnEnable);
+}
+
+void World::DisableComponent(Component* c) {
+    if (!c->activeAndEnabled_) {
+        return;
+    }
+    c->activeAndEnabled_ = false;
+    RemoveSlot(fixedList_, c->fixedSlot_, listsDirty_);
+    RemoveSlot(updateList_, c->updateSlot_, listsDirty_);
+    RemoveSlot(lateList_, c->lateSlot_, listsDirty_);
+    bool startDirty = false;
+    RemoveSlot(startList_, c->startSlot_, startDirty);
+    Call(c, "OnDisable", &Component::OnDisable);
+}
+
+void World::OnComponentEnabledChanged(Component* c) {
+    if (!c->gameObject_->activeInHierarchy_ || constructing_ > 0 || c->destroying_) {
+        return;
+    }
+    if (!c->awoken_) {
+        Awaken(c);
+        return;
+    }
+    if (c->enabled_) {
+        EnableComponent(c);
+    } else {
+        DisableComponent(c);
+    }
+}
+
+void World::StopRoutinesBelow(GameObject* object) {
+    ForEachInSubtree(object, [](GameObject* o) {
+        for (const auto& component : o->components_) {
+            component->StopAllRoutines();
+        }
+    });
+}
+
+void World::PropagateActive(GameObject* root) {
+    // First settle every flag in the subtree, then run the callbacks: a callback then sees a
+    // consistent hierarchy whatever order it runs in.
+    std::vector<Ref<GameObject>> turnedOn;
+    std::vector<Ref<GameObject>> turnedOff;
+    ForEachInSubtree(root, [&](GameObject* object) {
+        const GameObject* up = object->parent();
+        const bool parentActive = up == nullptr || up->activeInHierarchy_;
+        const bool now = parentActive && object->activeSelf_ && !object->destroyed();
+        if (now == object->activeInHierarchy_) {
+            return;
+        }
+        object->activeInHierarchy_ = now;
+        (now ? turnedOn : turnedOff).emplace_back(object);
+    });
+    if (constructing_ > 0) {
+        return;
+    }
+    for (const Ref<GameObject>& ref : turnedOff) {
+        GameObject* object = ref.get();
+        if (object == nullptr) {
+            continue;
+        }
+        // An inactive object runs no routines.
+        for (const auto& component : object->components_) {
+            component->StopAllRoutines();
+        }
+        auto components = object->components_;
+        for (const auto& component : components) {
+            DisableComponent(component.get());
+        }
+    }
+    for (const Ref<GameObject>& ref : turnedOn) {
+        GameObject* object = ref.get();
+        if (object == nullptr || !object->activeInHierarchy_) {
+            continue;
+        }
+        auto components = object->components_;
+        for (const auto& component : components) {
+            if (!object->activeInHierarchy_) {
+                break;  // a callback switched it off again
+            }
+            if (!component->awoken_) {
+                Awaken(component.get());
+            } else if (component->enabled_ && !component->destroying_) {
+                EnableComponent(component.get());
+            }
+        }
+    }
+}
+
+// --- objects -------------------------------------------------------------------------------
+
+Scene* World::EnsureActiveScene() {
+    if (buildingScene_ != nullptr) {
+        return buildingScene_;
+    }
+    if (activeScene_ == nullptr) {
+        // Objects made before any scene was loaded (tests, tools) live in an unnamed scene.
+        scenes_.push_back(std::make_unique<Scene>("", nextSceneHandle_++));
+        scenes_.back()->loaded_ = true;
+        activeScene_ = scenes_.back().get();
+    }
+    return activeScene_;
+}
+
+void World::SetRoot(GameObject* object, Scene* scene) {
+    object->scene_ = scene;
+    scene->roots_.push_back(object);
+}
+
+void World::RemoveRoot(GameObject* object) {
+    if (object->scene_ != nullptr) {
+        std::erase(object->scene_->roots_, object);
+    }
+}
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_shared<GameObject>(std::move(name));
+    GameObject* raw = object.get();
+    raw->worldIndex_ = objects_.size();
+    objects_.push_back(std::move(object));
+    if (parent != nullptr) {
+        raw->transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&raw->transform_);
+        raw->scene_ = parent->scene_;
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        SetRoot(raw, EnsureActiveScene());
+        raw->activeInHierarchy_ = true;
+    }
+    return raw;
+}
+
+GameObject* World::Instantiate(const Template& source, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+    // Build the whole object first, then wake it: every component's Awake can then find the
+    // others, as in any object made in a scene editor.
+    ++constructing_;
+    const size_t firstConstructed = constructed_.size();
+    GameObject* object = CreateObject(source.name, parent != nullptr ? parent->gameObject() : nullptr);
+    object->transform_.SetPosition(position);
+    object->transform_.SetRotation(rotation);
+    try {
+        if (source.build) {
+            source.build(*object);
+        }
+    } catch (...) {
+        --constructing_;
+        constructed_.resize(firstConstructed);
+        DestroyObjectNow(object);
+        throw;
+    }
+    --constructing_;
+    std::vector<Ref<Component>> woken(constructed_.begin() + static_cast<long>(firstConstructed),
+                                      constructed_.end());
+    constructed_.resize(firstConstructed);
+    if (constructing_ == 0) {
+        // Flags were set while building; settle them for the whole subtree now.
+        ForEachInSubtree(object, [](GameObject* o) {
+            const GameObject* up = o->parent();
+            o->activeInHierarchy_ =
+                o->activeSelf_ && (up == nullptr || up->activeInHierarchy_);
+        });
+        for (const Ref<Component>& ref : woken) {
+            Component* c = ref.get();
+            if (c != nullptr && c->gameObject_->activeInHierarchy_) {
+                Awaken(c);
+            }
+        }
+    } else {
+        // Instantiated while another template is being built: the outer one wakes it.
+        for (const Ref<Component>& ref : woken) {
+            constructed_.push_back(ref.get());
+        }
+    }
+    return object;
+}
+
+void World::Destroy(GameObject* object, float delay) {
+    if (object == nullptr || object->destroyed()) {
+        return;
+    }
+    if (delay > 0.0f) {
+        delayed_.push_back({Time::timeAsDouble() + delay, Ref<Object>(object), false});
+        return;
+    }
+    if (!object->destroyRequested_) {
+        object->destroyRequested_ = true;
+        destroyObjects_.push_back(object);
+    }
+}
+
+void World::Destroy(Component* component, float delay) {
+    if (component == nullptr || component->destroyed()) {
+        return;
+    }
+    if (delay > 0.0f) {
+        delayed_.push_back({Time::timeAsDouble() + delay, Ref<Object>(component), true});
+        return;
+    }
+    destroyComponents_.push_back(component);
+}
+
+void World::RunDestruction() {
+    const double now = Time::timeAsDouble();
+    for (size_t i = 0; i < delayed_.size();) {
+        if (delayed_[i].deadline <= now + 1e-6) {
+            Object* target = delayed_[i].target.get();
+            if (target != nullptr) {
+                if (delayed_[i].isComponent) {
+                    Destroy(static_cast<Component*>(target), 0.0f);
+                } else {
+                    Destroy(static_cast<GameObject*>(target), 0.0f);
+                }
+            }
+            delayed_.erase(delayed_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    // Callbacks run during destruction may ask for more; keep going until nothing is left.
+    while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
+        auto components = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        std::vector<Ref<Component>> componentRefs(components.begin(), components.end());
+        for (const Ref<Component>& ref : componentRefs) {
+            if (Component* c = ref.get(); c != nullptr) {
+                DestroyComponentNow(c);
+            }
+        }
+        auto objects = std::move(destroyObjects_);
+        destroyObjects_.clear();
+        std::vector<Ref<GameObject>> objectRefs(objects.begin(), objects.end());
+        for (const Ref<GameObject>& ref : objectRefs) {
+            if (GameObject* o = ref.get(); o != nullptr) {
+                DestroyObjectNow(o);
+            }
+        }
+    }
+}
+
+void World::DestroyComponentNow(Component* c) {
+    if (c->destroying_) {
+        return;
+    }
+    c->destroying_ = true;
+    c->StopAllRoutines();
+    DisableComponent(c);
+    if (c->awoken_) {
+        Call(c, "OnDestroy", &Component::OnDestroy);
+    }
+    Guarded(c, "AfterDestroy", [c] { c->AfterDestroy(); });
+    RemoveSlot(fixedList_, c->fixedSlot_, listsDirty_);
+    RemoveSlot(updateList_, c->updateSlot_, listsDirty_);
+    RemoveSlot(lateList_, c->lateSlot_, listsDirty_);
+    bool startDirty = false;
+    RemoveSlot(startList_, c->startSlot_, startDirty);
+    c->MarkDestroyed();
+    GameObject* object = c->gameObject_;
+    auto& list = object->components_;
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [c](const auto& owned) { return owned.get() == c; });
+    if (it != list.end()) {
+        std::shared_ptr<Component> keep = *it;  // freed once the list no longer holds it
+        list.erase(it);
+    }
+}
+
+void World::DestroyObjectNow(GameObject* root) {
+    if (root->destroyed()) {
+        return;
+    }
+    std::vector<GameObject*> subtree;
+    ForEachInSubtree(root, [&subtree](GameObject* o) { subtree.push_back(o); });
+    // Everything in the subtree stops and is told it is disabled before anyone is destroyed.
+    for (GameObject* o : subtree) {
+        o->destroyRequested_ = true;
+        for (const auto& component : o->components_) {
+            component->destroying_ = true;
+            component->StopAllRoutines();
+        }
+    }
+    for (GameObject* o : subtree) {
+        auto components = o->components_;
+        for (const auto& component : components) {
+            DisableComponent(component.get());
+        }
+    }
+    for (GameObject* o : subtree) {
+        auto components = o->components_;
+        for (const auto& component : components) {
+            Component* c = component.get();
+            if (c->awoken_) {
+                Call(c, "OnDestroy", &Component::OnDestroy);
+            }
+            Guarded(c, "AfterDestroy", [c] { c->AfterDestroy(); });
+            RemoveSlot(fixedList_, c->fixedSlot_, listsDirty_);
+            RemoveSlot(updateList_, c->updateSlot_, listsDirty_);
+            RemoveSlot(lateList_, c->lateSlot_, listsDirty_);
+            bool startDirty = false;
+            RemoveSlot(startList_, c->startSlot_, startDirty);
+            c->MarkDestroyed();
+        }
+    }
+    if (root->transform_.parent_ != nullptr) {
+        root->transform_.DetachFromParent();
+    } else {
+        RemoveRoot(root);
+    }
+    // Release children first so no object outlives its parent's bookkeeping.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* o = *it;
+        o->MarkDestroyed();
+        o->activeInHierarchy_ = false;
+        const size_t index = o->worldIndex_;
+        std::shared_ptr<GameObject> keep = std::move(objects_[index]);
+        if (index + 1 != objects_.size()) {
+            objects_[index] = std::move(objects_.back());
+            objects_[index]->worldIndex_ = index;
+        }
+        objects_.pop_back();
+        o->components_.clear();
+        o->transform_.children_.clear();
+        o->transform_.parent_ = nullptr;
+    }
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (object == nullptr) {
+        return;
+    }
+    GameObject* root = object->transform_.root()->gameObject();
+    if (root->scene_ == keptScene_.get()) {
+        return;
+    }
+    RemoveRoot(root);
+    SetRoot(root, keptScene_.get());
+    ForEachInSubtree(root, [this](GameObject* o) { o->scene_ = keptScene_.get(); });
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& visit,
+                          bool includeInactive) const {
+    std::vector<GameObject*> all;
+    auto collect = [&all, includeInactive](const Scene& scene) {
+        for (GameObject* root : scene.roots_) {
+            ForEachInSubtree(root, [&all, includeInactive](GameObject* o) {
+                if (includeInactive || o->activeInHierarchy_) {
+                    all.push_back(o);
+                }
+            });
+        }
+    };
+    for (const auto& scene : scenes_) {
+        if (scene->loaded_) {
+            collect(*scene);
+        }
+    }
+    collect(*keptScene_);
+    for (GameObject* o : all) {
+        visit(*o);
+    }
+}
+
+// --- scenes --------------------------------------------------------------------------------
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) {
+    builders_[name] = std::move(builder);
+}
+
+AsyncOperationPtr World::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '{}' cannot be loaded: no such scene", name);
+        return nullptr;
+    }
+    auto operation = std::make_shared<AsyncOperation>();
+    sceneOps_.push_back(SceneOp{SceneOp::Kind::Load, name, mode, operation});
+    return operation;
+}
+
+AsyncOperationPtr World::UnloadSceneAsync(const std::string& name) {
+    if (GetSceneByName(name) == nullptr) {
+        Log::Error("Scene '{}' cannot be unloaded: it is not loaded", name);
+        return nullptr;
+    }
+    auto operation = std::make_shared<AsyncOperation>();
+    sceneOps_.push_back(SceneOp{SceneOp::Kind::Unload, name, LoadSceneMode::Additive, operation});
+    return operation;
+}
+
+Scene* World::GetSceneByName(const std::string& name) const {
+    for (const auto& scene : scenes_) {
+        if (scene->loaded_ && scene->name_ == name) {
+            return scene.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Scene*> World::loadedScenes() const {
+    std::vector<Scene*> out;
+    for (const auto& scene : scenes_) {
+        if (scene->loaded_) {
+            out.push_back(scene.get());
+        }
+    }
+    return out;
+}
+
+bool World::SetActiveScene(Scene* scene) {
+    if (scene == nullptr || !scene->loaded_ || scene == keptScene_.get()) {
+        return false;
+    }
+    if (activeScene_ != scene) {
+        activeScene_ = scene;
+        TraceScene("active", scene->name_);
+    }
+    return true;
+}
+
+void World::UnloadNow(Scene* scene) {
+    auto roots = scene->roots_;
+    for (GameObject* root : roots) {
+        Destroy(root, 0.0f);
+    }
+    RunDestruction();
+    scene->loaded_ = false;
+    scene->roots_.clear();
+    if (scene == keptScene_.get()) {
+        return;
+    }
+    TraceScene("unload", scene->name_);
+    if (activeScene_ == scene) {
+        activeScene_ = nullptr;
+        for (const auto& other : scenes_) {
+            if (other->loaded_) {
+                SetActiveScene(other.get());
+                break;
+            }
+        }
+    }
+}
+
+void World::LoadNow(const std::string& name) {
+    scenes_.push_back(std::make_unique<Scene>(name, nextSceneHandle_++));
+    Scene* scene = scenes_.back().get();
+    scene->loaded_ = true;
+    TraceScene("load", name);
+    Scene* previousBuilding = buildingScene_;
+    buildingScene_ = scene;
+    try {
+        builders_.at(name)(*scene);
+    } catch (const std::exception& e) {
+        Log::Error("Scene '{}' failed to build: {}", name, e.what());
+    }
+    buildingScene_ = previousBuilding;
+    if (activeScene_ == nullptr) {
+        SetActiveScene(scene);
+    }
+}
+
+void World::RunSceneOperations() {
+    // Operations complete in the order they were asked for; a load held before activation
+    // holds the ones behind it too.
+    while (!sceneOps_.empty()) {
+        SceneOp& op = sceneOps_.front();
+        if (op.kind == SceneOp::Kind::Unload) {
+            if (Scene* scene = GetSceneByName(op.name); scene != nullptr) {
+                UnloadNow(scene);
+            }
+            op.operation->progress_ = 1.0f;
+            op.operation->done_ = true;
+            sceneOps_.pop_front();
+            continue;
+        }
+        if (op.stage == 0) {
+            // The scene's content is "read" in the frame it was asked for; what remains is
+            // activation, which waits until it is allowed and then takes another frame.
+            op.operation->progress_ = 0.9f;
+            op.stage = 1;
+            return;
+        }
+        if (!op.operation->allowSceneActivation) {
+            return;
+        }
+        const std::string name = op.name;
+        const LoadSceneMode mode = op.mode;
+        AsyncOperationPtr operation = op.operation;
+        sceneOps_.pop_front();
+        if (mode == LoadSceneMode::Single) {
+            for (Scene* scene : loadedScenes()) {
+                UnloadNow(scene);
+            }
+        }
+        LoadNow(name);
+        if (mode == LoadSceneMode::Single) {
+            SetActiveScene(GetSceneByName(name));
+        }
+        operation->progress_ = 1.0f;
+        operation->done_ = true;
+        return;
+    }
+}
+
+// --- free helpers --------------------------------------------------------------------------
+
+GameObject* Instantiate(const Template& source, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
+    return World::Current()->Instantiate(source, position, rotation, parent);
+}
+
+void Destroy(GameObject* object, float delay) { World::Current()->Destroy(object, delay); }
+
+void Destroy(Component* component, float delay) { World::Current()->Destroy(component, delay); }
+
+void DontDestroyOnLoad(GameObject* object) { World::Current()->DontDestroyOnLoad(object); }
+
+}  // namespace engine
