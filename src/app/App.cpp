@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -58,13 +58,15 @@ int Run(const std::vector<std::string>& arguments) {
     DeclareSettings();
     engine::Settings::ResetValues();
     Options options;
-    CLI::App cli{"Slide Arena: a top-down arena brawler. Steer with the joystick, lift the "
-                 "finger to slide and knock the others down.",
-                 "slidearena"};
+    CLI::App cli{
+        "Slide Arena: a top-down arena brawler. Steer with the joystick, lift the "
+        "finger to slide and knock the others down.",
+        "slidearena"};
     cli.set_version_flag("--version", std::string("slidearena ") + SA_VERSION);
     cli.add_flag("--headless", options.headless, "run without a window, on a virtual clock");
-    cli.add_option("--max-seconds", options.maxSeconds, "stop after this many seconds of real "
-                                                        "(virtual) time")
+    cli.add_option("--max-seconds", options.maxSeconds,
+                   "stop after this many seconds of real "
+                   "(virtual) time")
         ->check(CLI::PositiveNumber);
     cli.add_option("--frame-dt", options.frameDt, "headless frame length in seconds (1/60)")
         ->check(CLI::Range(0.0001, 1.0));

@@ -21,7 +21,7 @@
 #include "foundation/ZunMessageType.h"
 
 class InvalidCastError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -32,7 +32,7 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e) {
 };
 
 class MessageValue {
-public:
+  public:
     MessageValue(int32_t value) : value_(value) {}  // NOLINT(google-explicit-constructor)
 
     template <NamedEnum E>
@@ -41,8 +41,8 @@ public:
 
     // A scene object's component; reads as absent once the object is gone.
     template <class T>
-        requires std::is_base_of_v<engine::Component, T>
-    MessageValue(T* component)  // NOLINT(google-explicit-constructor)
+    requires std::is_base_of_v<engine::Component, T> MessageValue(
+        T* component)  // NOLINT(google-explicit-constructor)
         : value_(ObjectValue{engine::Ref<engine::Component>(component), nullptr,
                              component != nullptr ? component->name() : std::string()}) {}
 
@@ -50,8 +50,8 @@ public:
     template <class T>
     static MessageValue Record(T record, std::string name) {
         MessageValue v(0);
-        v.value_ = ObjectValue{{}, std::make_shared<RecordHolder<T>>(std::move(record)),
-                               std::move(name)};
+        v.value_ =
+            ObjectValue{{}, std::make_shared<RecordHolder<T>>(std::move(record)), std::move(name)};
         return v;
     }
 
@@ -87,8 +87,8 @@ public:
     template <class T>
     const T& AsRecord() const {
         const auto* o = std::get_if<ObjectValue>(&value_);
-        const auto* holder = o != nullptr ? dynamic_cast<const RecordHolder<T>*>(o->record.get())
-                                          : nullptr;
+        const auto* holder =
+            o != nullptr ? dynamic_cast<const RecordHolder<T>*>(o->record.get()) : nullptr;
         if (holder == nullptr) {
             throw InvalidCastError("message payload is not the expected record");
         }
@@ -98,7 +98,7 @@ public:
     // Integers as numbers, enumeration values by name, references as {"object": NAME}.
     nlohmann::ordered_json ToTrace() const;
 
-private:
+  private:
     struct EnumValue {
         std::type_index type;
         int32_t value;
@@ -131,7 +131,7 @@ struct Message {
 
 // A subscriber of the bus.
 class IMessageHandle {
-public:
+  public:
     virtual ~IMessageHandle() = default;
     virtual void Handle(const Message& message) = 0;
 };

@@ -14,7 +14,7 @@
 #include "foundation/Message.h"
 
 class MessageManager : public engine::Singleton<MessageManager> {
-public:
+  public:
     // Appends `handle` to the list of `type` unless it is already there (it keeps its place).
     void AddSubcriber(ZunMessageType type, IMessageHandle* handle);
     void RemoveSubcriber(ZunMessageType type, IMessageHandle* handle);
@@ -29,7 +29,7 @@ public:
     std::vector<IMessageHandle*> SubscribersOf(ZunMessageType type) const;
     bool HasList(ZunMessageType type) const { return subcribers.contains(type); }
 
-private:
+  private:
     struct SubscriberList {
         // Removed entries become null while the list is being delivered, so that positions
         // not yet served stay where they are; the holes close once every delivery of the list

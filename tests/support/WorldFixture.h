@@ -22,7 +22,7 @@ struct LogLine {
 };
 
 class WorldFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr double FRAME = 1.0 / 60.0;
 
     WorldFixture() {
@@ -31,10 +31,13 @@ protected:
         logListener_ = engine::Log::AddListener([this](engine::LogLevel level, std::string_view m) {
             logs.push_back({level, std::string(m)});
         });
-        traceListener_ =
-            engine::Trace::AddListener([this](const engine::Trace::Line& line) { trace.push_back(line); });
+        traceListener_ = engine::Trace::AddListener(
+            [this](const engine::Trace::Line& line) { trace.push_back(line); });
         world = std::make_unique<engine::World>();
     }
+
+    // The world goes before the test's own members, which its teardown callbacks may use.
+    void TearDown() override { world.reset(); }
 
     ~WorldFixture() override {
         world.reset();
@@ -87,7 +90,7 @@ protected:
     std::vector<LogLine> logs;
     std::vector<engine::Trace::Line> trace;
 
-private:
+  private:
     int logListener_ = 0;
     int traceListener_ = 0;
 };

@@ -24,7 +24,7 @@ class Collider;
 struct Collision;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -69,14 +69,14 @@ public:
     virtual void OnTriggerStay(Collider* other) { (void)other; }
     virtual void OnTriggerExit(Collider* other) { (void)other; }
 
-protected:
+  protected:
     // For engine-level bases (the global-instance base): runs before Awake. Returning false
     // means the component must not come to life; the base has already asked for its removal.
     virtual bool BeforeAwake() { return true; }
     // Runs after OnDestroy.
     virtual void AfterDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     friend class RoutineScheduler;

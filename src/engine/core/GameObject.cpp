@@ -33,6 +33,8 @@ Component* GameObject::Attach(std::shared_ptr<Component> component) {
     return raw;
 }
 
-void GameObject::RemoveComponent(Component* component) { Destroy(component); }
+void GameObject::RemoveComponent(Component* component) {
+    Destroy(component);
+}
 
 }  // namespace engine

@@ -19,7 +19,7 @@ class Component;
 class Scene;
 
 class GameObject : public Object {
-public:
+  public:
     // An empty, active object in the active scene, or under `parent` (in the parent's scene).
     static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
 
@@ -65,7 +65,7 @@ public:
 
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Component;

@@ -23,19 +23,37 @@ InputState& State() {
     return state;
 }
 
-size_t Index(KeyCode key) { return static_cast<size_t>(key); }
+size_t Index(KeyCode key) {
+    return static_cast<size_t>(key);
+}
 
 }  // namespace
 
 // Only the primary button is tracked: the game is played with one finger.
-bool Input::GetMouseButtonDown(int button) { return button == 0 && State().down; }
-bool Input::GetMouseButton(int button) { return button == 0 && State().held; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && State().up; }
-Vector2 Input::mousePosition() { return State().position; }
-bool Input::GetKey(KeyCode key) { return State().keys[Index(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return State().keysDown[Index(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return State().keysUp[Index(key)]; }
-const std::vector<Input::PointerEvent>& Input::pointerEvents() { return State().events; }
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && State().down;
+}
+bool Input::GetMouseButton(int button) {
+    return button == 0 && State().held;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && State().up;
+}
+Vector2 Input::mousePosition() {
+    return State().position;
+}
+bool Input::GetKey(KeyCode key) {
+    return State().keys[Index(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return State().keysDown[Index(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return State().keysUp[Index(key)];
+}
+const std::vector<Input::PointerEvent>& Input::pointerEvents() {
+    return State().events;
+}
 
 void Input::Driver::Reset() {
     const int w = State().screenWidth;
@@ -90,8 +108,12 @@ void Input::Driver::KeyUp(KeyCode key) {
     s.keysUp[Index(key)] = true;
 }
 
-int Screen::width() { return State().screenWidth; }
-int Screen::height() { return State().screenHeight; }
+int Screen::width() {
+    return State().screenWidth;
+}
+int Screen::height() {
+    return State().screenHeight;
+}
 void Screen::SetSize(int width, int height) {
     State().screenWidth = width;
     State().screenHeight = height;

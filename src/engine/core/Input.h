@@ -12,7 +12,7 @@ namespace engine {
 enum class KeyCode { Left, Right, Up, Down, W, A, S, D, Space, Escape, Count };
 
 class Input {
-public:
+  public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
@@ -43,7 +43,7 @@ public:
 
 // The size of the game's screen in pixels (the window, or the virtual screen headless).
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     static void SetSize(int width, int height);

@@ -65,7 +65,9 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
-void Log::SetStderrLevel(LogLevel level) { State().stderrLevel = level; }
+void Log::SetStderrLevel(LogLevel level) {
+    State().stderrLevel = level;
+}
 
 void Log::OpenFile(const std::filesystem::path& path) {
     CloseFile();

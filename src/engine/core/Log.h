@@ -17,7 +17,7 @@ enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 const char* LogLevelName(LogLevel level);
 
 class Log {
-public:
+  public:
     using Listener = std::function<void(LogLevel, std::string_view message)>;
 
     template <class... Args>

@@ -10,7 +10,7 @@
 namespace engine {
 
 class MeshRenderer : public Component {
-public:
+  public:
     Bounds localBounds{Vector3::zero(), Vector3(1.0f, 0.0f, 1.0f)};
     MaterialPtr material;
 

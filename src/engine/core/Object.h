@@ -10,7 +10,7 @@
 namespace engine {
 
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -20,10 +20,10 @@ public:
     // True once the engine has carried out the destruction (not merely asked for it).
     bool destroyed() const { return destroyed_; }
 
-protected:
+  protected:
     void MarkDestroyed() { destroyed_ = true; }
 
-private:
+  private:
     static uint64_t NextId();
     uint64_t instanceId_ = NextId();
     bool destroyed_ = false;
@@ -31,7 +31,7 @@ private:
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like a pointer
     Ref(T* target)          // NOLINT(google-explicit-constructor)
@@ -41,8 +41,8 @@ public:
         }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other)  // NOLINT(google-explicit-constructor)
+    requires std::is_convertible_v<U*, T*> Ref(
+        const Ref<U>& other)  // NOLINT(google-explicit-constructor)
         : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const {
@@ -58,7 +58,7 @@ public:
     bool operator==(const T* other) const { return get() == other; }
     void Reset() { *this = Ref(); }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<Object> life_;
 };

@@ -11,7 +11,9 @@ std::array<uint32_t, 4>& State() {
     return state;
 }
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 uint64_t SplitMix64(uint64_t& x) {
     uint64_t z = (x += 0x9e3779b97f4a7c15ull);
@@ -62,7 +64,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
             low = static_cast<uint32_t>(product);
         }
     }
-    return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(product >> 32));
+    return static_cast<int>(static_cast<int64_t>(minInclusive) +
+                            static_cast<int64_t>(product >> 32));
 }
 
 float Random::value() {

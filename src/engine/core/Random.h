@@ -9,7 +9,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
 
     // An integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.

@@ -87,7 +87,9 @@ RoutineRef::~RoutineRef() {
     }
 }
 
-bool RoutineHandle::IsRunning() const { return state_ && !state_->finished; }
+bool RoutineHandle::IsRunning() const {
+    return state_ && !state_->finished;
+}
 
 bool RoutineHandle::Awaiter::await_ready() const noexcept {
     return !target || target->finished;
@@ -275,7 +277,9 @@ void RoutineScheduler::RunFixedStep() {
     RunQueue(fixedQueue_, fixedScratch_, fixedStepCount_);
 }
 
-void RoutineScheduler::RunFrame() { RunQueue(frameQueue_, frameScratch_, Time::frameCount()); }
+void RoutineScheduler::RunFrame() {
+    RunQueue(frameQueue_, frameScratch_, Time::frameCount());
+}
 
 void RoutineScheduler::RunEndOfFrame() {
     ++endOfFrameCount_;

@@ -27,7 +27,7 @@ class Component;
 class RoutineState;
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -66,7 +66,7 @@ public:
     };
     NestedAwaiter operator co_await() && noexcept { return NestedAwaiter{handle_}; }
 
-private:
+  private:
     friend class RoutineScheduler;
     explicit Routine(Handle handle) : handle_(handle) {}
     Handle release() { return std::exchange(handle_, {}); }
@@ -75,7 +75,7 @@ private:
 
 // Shared ownership of a started routine, counted by hand (everything runs on the main thread).
 class RoutineRef {
-public:
+  public:
     RoutineRef() = default;
     explicit RoutineRef(RoutineState* state);
     RoutineRef(const RoutineRef& other);
@@ -89,14 +89,14 @@ public:
     RoutineState* operator->() const { return state_; }
     explicit operator bool() const { return state_ != nullptr; }
 
-private:
+  private:
     RoutineState* state_ = nullptr;
 };
 
 // What StartRoutine gives back: stop it with StopRoutine, ask whether it still runs, or await
 // it from another routine.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(RoutineRef state) : state_(std::move(state)) {}
 
@@ -111,7 +111,7 @@ public:
     };
     Awaiter operator co_await() const { return Awaiter{state_}; }
 
-private:
+  private:
     friend class Component;
     RoutineRef state_;
 };

@@ -12,21 +12,21 @@
 namespace engine {
 
 class RoutineState {
-public:
+  public:
     Component* owner = nullptr;
     Routine::Handle root;     // the outermost frame, destroyed with the record
     Routine::Handle current;  // the innermost frame, resumed when the wait is over
     bool running = false;     // inside resume() right now
     bool finished = false;
     bool stopRequested = false;
-    uint32_t waitToken = 0;   // bumped at every suspension so stale queue entries are ignored
+    uint32_t waitToken = 0;  // bumped at every suspension so stale queue entries are ignored
     int refs = 0;
-    size_t ownerIndex = 0;    // position in the owner's list, for removal in O(1)
+    size_t ownerIndex = 0;            // position in the owner's list, for removal in O(1)
     std::vector<RoutineRef> waiters;  // routines awaiting this one's end
 };
 
 class RoutineScheduler {
-public:
+  public:
     static RoutineScheduler& Get();
 
     // Starts `routine` for `owner`, runs it to its first wait, and returns its record (which
@@ -51,7 +51,7 @@ public:
 
     size_t waitingCount() const;
 
-private:
+  private:
     struct Entry {
         RoutineRef state;
         uint32_t token;

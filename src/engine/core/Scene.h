@@ -13,7 +13,7 @@ namespace engine {
 class GameObject;
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -23,7 +23,7 @@ public:
     bool isLoaded() const { return loaded_; }
     const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
 
-private:
+  private:
     friend class World;
     std::string name_;
     int handle_;
@@ -37,12 +37,12 @@ using SceneBuilder = std::function<void(Scene&)>;
 // progress 0.9 when the scene is ready and stays there until activation is allowed; then it
 // becomes 1 and isDone.
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
 
-private:
+  private:
     friend class World;
     float progress_ = 0.0f;
     bool done_ = false;

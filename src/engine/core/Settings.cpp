@@ -84,7 +84,9 @@ void Settings::Declare(const std::string& key, nlohmann::json defaultValue,
     Table()[key] = Entry{defaultValue, defaultValue, std::move(description)};
 }
 
-bool Settings::IsDeclared(std::string_view key) { return Table().contains(key); }
+bool Settings::IsDeclared(std::string_view key) {
+    return Table().contains(key);
+}
 
 void Settings::LoadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -118,11 +120,21 @@ void Settings::Set(const std::string& key, nlohmann::json value) {
     Apply(nlohmann::json{{key, std::move(value)}}, "setting");
 }
 
-const nlohmann::json& Settings::Get(std::string_view key) { return Find(key).value; }
-int Settings::GetInt(std::string_view key) { return Find(key).value.get<int>(); }
-float Settings::GetFloat(std::string_view key) { return Find(key).value.get<float>(); }
-double Settings::GetDouble(std::string_view key) { return Find(key).value.get<double>(); }
-bool Settings::GetBool(std::string_view key) { return Find(key).value.get<bool>(); }
+const nlohmann::json& Settings::Get(std::string_view key) {
+    return Find(key).value;
+}
+int Settings::GetInt(std::string_view key) {
+    return Find(key).value.get<int>();
+}
+float Settings::GetFloat(std::string_view key) {
+    return Find(key).value.get<float>();
+}
+double Settings::GetDouble(std::string_view key) {
+    return Find(key).value.get<double>();
+}
+bool Settings::GetBool(std::string_view key) {
+    return Find(key).value.get<bool>();
+}
 std::string Settings::GetString(std::string_view key) {
     return Find(key).value.get<std::string>();
 }

@@ -14,7 +14,7 @@
 namespace engine {
 
 class Settings {
-public:
+  public:
     // Declaring a key twice keeps the first declaration.
     static void Declare(const std::string& key, nlohmann::json defaultValue,
                         std::string description);

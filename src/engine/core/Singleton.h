@@ -16,7 +16,7 @@ namespace engine {
 
 template <class T>
 class Singleton : public Component {
-public:
+  public:
     static T* Instance() {
         if (instance_ == nullptr) {
             Log::Error("No {} is registered", ReadableTypeName(typeid(T)));
@@ -26,7 +26,7 @@ public:
     // For callers that must cope with its absence without an error in the log.
     static bool HasInstance() { return instance_ != nullptr; }
 
-protected:
+  protected:
     explicit Singleton(bool keepAcrossScenes = true) : keepAcrossScenes_(keepAcrossScenes) {}
     // The manager's one-time set-up, run right after it registered.
     virtual void Init() {}
@@ -50,7 +50,7 @@ protected:
         }
     }
 
-private:
+  private:
     static inline T* instance_ = nullptr;
     bool keepAcrossScenes_;
 };

@@ -26,23 +26,49 @@ Clocks& State() {
 
 }  // namespace
 
-float Time::timeScale() { return State().timeScale; }
-void Time::SetTimeScale(float scale) { State().timeScale = std::max(0.0f, scale); }
-float Time::time() { return static_cast<float>(timeAsDouble()); }
-double Time::timeAsDouble() { return State().inFixedStep ? State().fixedTime : State().time; }
+float Time::timeScale() {
+    return State().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    State().timeScale = std::max(0.0f, scale);
+}
+float Time::time() {
+    return static_cast<float>(timeAsDouble());
+}
+double Time::timeAsDouble() {
+    return State().inFixedStep ? State().fixedTime : State().time;
+}
 float Time::deltaTime() {
     return State().inFixedStep ? State().fixedDeltaTime : State().deltaTime;
 }
-float Time::unscaledTime() { return static_cast<float>(State().unscaledTime); }
-float Time::unscaledDeltaTime() { return State().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return State().fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float seconds) { State().fixedDeltaTime = std::max(0.0001f, seconds); }
-double Time::realtimeSinceStartup() { return State().realtime; }
-int64_t Time::frameCount() { return State().frameCount; }
-int Time::targetFrameRate() { return State().targetFrameRate; }
-void Time::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
+float Time::unscaledTime() {
+    return static_cast<float>(State().unscaledTime);
+}
+float Time::unscaledDeltaTime() {
+    return State().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return State().fixedDeltaTime;
+}
+void Time::SetFixedDeltaTime(float seconds) {
+    State().fixedDeltaTime = std::max(0.0001f, seconds);
+}
+double Time::realtimeSinceStartup() {
+    return State().realtime;
+}
+int64_t Time::frameCount() {
+    return State().frameCount;
+}
+int Time::targetFrameRate() {
+    return State().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int framesPerSecond) {
+    State().targetFrameRate = framesPerSecond;
+}
 
-void Time::Driver::Reset() { State() = Clocks{}; }
+void Time::Driver::Reset() {
+    State() = Clocks{};
+}
 
 void Time::Driver::BeginFrame(double realNow, float unscaledDelta, float scaledDelta) {
     Clocks& c = State();
@@ -59,8 +85,12 @@ void Time::Driver::BeginFixedStep(double fixedTimeNow) {
     State().fixedTime = fixedTimeNow;
 }
 
-void Time::Driver::EndFixedSteps() { State().inFixedStep = false; }
+void Time::Driver::EndFixedSteps() {
+    State().inFixedStep = false;
+}
 
-void Time::Driver::SetRealtime(double realNow) { State().realtime = realNow; }
+void Time::Driver::SetRealtime(double realNow) {
+    State().realtime = realNow;
+}
 
 }  // namespace engine

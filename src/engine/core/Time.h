@@ -9,7 +9,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     static float timeScale();
     // Negative scales make no sense for a game clock and are refused (clamped to 0).
     static void SetTimeScale(float scale);

@@ -27,7 +27,9 @@ TraceState& State() {
 }
 
 // Times are rounded to the microsecond so that lines stay short and replay byte for byte.
-double Rounded(double seconds) { return std::round(seconds * 1e6) / 1e6; }
+double Rounded(double seconds) {
+    return std::round(seconds * 1e6) / 1e6;
+}
 
 void ListenToLog() {
     TraceState& state = State();

@@ -12,7 +12,7 @@
 namespace engine {
 
 class Trace {
-public:
+  public:
     using Line = nlohmann::ordered_json;
     using Listener = std::function<void(const Line&)>;
 

@@ -9,8 +9,7 @@
 namespace engine {
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    const Vector3 inParent =
-        localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+    const Vector3 inParent = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
     return parent_ != nullptr ? parent_->TransformPoint(inParent) : inParent;
 }
 
@@ -125,7 +124,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent != nullptr) {
         parent->children_.push_back(this);
-        gameObject_->scene_ = parent->gameObject_->scene_;
+        // The whole subtree now belongs to the new parent's scene.
+        Scene* scene = parent->gameObject_->scene_;
+        auto adopt = [scene](Transform* t, const auto& self) -> void {
+            t->gameObject_->scene_ = scene;
+            for (Transform* child : t->children_) {
+                self(child, self);
+            }
+        };
+        adopt(this, adopt);
     } else {
         world->SetRoot(gameObject_, gameObject_->scene_);
     }

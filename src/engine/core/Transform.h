@@ -14,7 +14,7 @@ namespace engine {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : gameObject_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -54,9 +54,7 @@ public:
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
-    Vector3 InverseTransformDirection(Vector3 world) const {
-        return rotation().Inverse() * world;
-    }
+    Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
 
     Transform* parent() const { return parent_; }
     // With `worldPositionStays` the object keeps its place in the world; without, its local
@@ -71,7 +69,7 @@ public:
     // A descendant by name; "a/b" walks a path of names.
     Transform* Find(std::string_view path) const;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     void DetachFromParent();

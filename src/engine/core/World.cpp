@@ -59,8 +59,8 @@ void Guarded(Component* component, const char* callback, F&& call) {
         Log::Error("Exception in {}.{} on '{}': {}", ReadableTypeName(typeid(*component)), callback,
                    component->gameObject()->name(), e.what());
     } catch (...) {
-        Log::Error("Exception in {}.{} on '{}': unknown error", ReadableTypeName(typeid(*component)), callback,
-                   component->gameObject()->name());
+        Log::Error("Exception in {}.{} on '{}': unknown error",
+                   ReadableTypeName(typeid(*component)), callback, component->gameObject()->name());
     }
 }
 
@@ -100,11 +100,17 @@ World::~World() {
     }
 }
 
-World* World::Current() { return gCurrent; }
+World* World::Current() {
+    return gCurrent;
+}
 
-void World::AddSystem(WorldSystem* system) { systems_.push_back(system); }
+void World::AddSystem(WorldSystem* system) {
+    systems_.push_back(system);
+}
 
-void World::RemoveSystem(WorldSystem* system) { std::erase(systems_, system); }
+void World::RemoveSystem(WorldSystem* system) {
+    std::erase(systems_, system);
+}
 
 // --- frame ---------------------------------------------------------------------------------
 
@@ -399,7 +405,8 @@ GameObject* World::Instantiate(const Template& source, Vector3 position, Quatern
     // others, as in any object made in a scene editor.
     ++constructing_;
     const size_t firstConstructed = constructed_.size();
-    GameObject* object = CreateObject(source.name, parent != nullptr ? parent->gameObject() : nullptr);
+    GameObject* object =
+        CreateObject(source.name, parent != nullptr ? parent->gameObject() : nullptr);
     object->transform_.SetPosition(position);
     object->transform_.SetRotation(rotation);
     try {
@@ -420,8 +427,7 @@ GameObject* World::Instantiate(const Template& source, Vector3 position, Quatern
         // Flags were set while building; settle them for the whole subtree now.
         ForEachInSubtree(object, [](GameObject* o) {
             const GameObject* up = o->parent();
-            o->activeInHierarchy_ =
-                o->activeSelf_ && (up == nullptr || up->activeInHierarchy_);
+            o->activeInHierarchy_ = o->activeSelf_ && (up == nullptr || up->activeInHierarchy_);
         });
         for (const Ref<Component>& ref : woken) {
             Component* c = ref.get();
@@ -520,8 +526,8 @@ void World::DestroyComponentNow(Component* c) {
     c->MarkDestroyed();
     GameObject* object = c->gameObject_;
     auto& list = object->components_;
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [c](const auto& owned) { return owned.get() == c; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [c](const auto& owned) { return owned.get() == c; });
     if (it != list.end()) {
         std::shared_ptr<Component> keep = *it;  // freed once the list no longer holds it
         list.erase(it);
@@ -770,10 +776,16 @@ GameObject* Instantiate(const Template& source, Vector3 position, Quaternion rot
     return World::Current()->Instantiate(source, position, rotation, parent);
 }
 
-void Destroy(GameObject* object, float delay) { World::Current()->Destroy(object, delay); }
+void Destroy(GameObject* object, float delay) {
+    World::Current()->Destroy(object, delay);
+}
 
-void Destroy(Component* component, float delay) { World::Current()->Destroy(component, delay); }
+void Destroy(Component* component, float delay) {
+    World::Current()->Destroy(component, delay);
+}
 
-void DontDestroyOnLoad(GameObject* object) { World::Current()->DontDestroyOnLoad(object); }
+void DontDestroyOnLoad(GameObject* object) {
+    World::Current()->DontDestroyOnLoad(object);
+}
 
 }  // namespace engine

@@ -23,7 +23,7 @@ namespace engine {
 
 // An engine service that takes part in the frame: the backends and physics/navigation.
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
     virtual void Input() {}
     virtual void PhysicsStep(float fixedDeltaTime) { (void)fixedDeltaTime; }
@@ -38,7 +38,7 @@ struct Template {
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -79,7 +79,7 @@ public:
     std::vector<Scene*> loadedScenes() const;
     bool sceneOperationsPending() const { return !sceneOps_.empty(); }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
@@ -175,7 +175,7 @@ T* FindObjectOfType(bool includeInactive = false) {
 }
 
 class SceneManager {
-public:
+  public:
     static void RegisterScene(const std::string& name, SceneBuilder builder) {
         World::Current()->RegisterScene(name, std::move(builder));
     }
@@ -190,9 +190,7 @@ public:
     static Scene* GetSceneByName(const std::string& name) {
         return World::Current()->GetSceneByName(name);
     }
-    static int sceneCount() {
-        return static_cast<int>(World::Current()->loadedScenes().size());
-    }
+    static int sceneCount() { return static_cast<int>(World::Current()->loadedScenes().size()); }
 };
 
 }  // namespace engine

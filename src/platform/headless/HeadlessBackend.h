@@ -18,7 +18,7 @@ struct HeadlessOptions {
 };
 
 class HeadlessBackend {
-public:
+  public:
     // Returns the number of frames run.
     static long Run(World& world, const HeadlessOptions& options);
 };

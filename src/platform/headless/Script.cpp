@@ -27,7 +27,9 @@ void RequirePoint(const JsonReader& step) {
     (void)step.Float("y");
 }
 
-void NoFields(const JsonReader& step) { (void)step; }
+void NoFields(const JsonReader& step) {
+    (void)step;
+}
 
 std::map<std::string, Kind, std::less<>>& Kinds() {
     static std::map<std::string, Kind, std::less<>> kinds = {

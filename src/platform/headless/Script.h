@@ -38,7 +38,7 @@ struct ScriptContext {
 };
 
 class Script {
-public:
+  public:
     using Validator = std::function<void(const JsonReader& step)>;
     using Runner = std::function<void(const ScriptStep& step, ScriptContext& context)>;
 
@@ -53,7 +53,7 @@ public:
     bool finished() const { return next_ >= steps_.size(); }
     const std::vector<ScriptStep>& steps() const { return steps_; }
 
-private:
+  private:
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
 };

@@ -19,7 +19,7 @@ namespace {
 
 // Writes every callback it receives into a shared journal as "name.Callback".
 class Recorder : public Component {
-public:
+  public:
     Recorder(std::vector<std::string>* journal, std::string label)
         : journal_(journal), label_(std::move(label)) {}
     void Awake() override { Note("Awake"); }
@@ -31,25 +31,25 @@ public:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
+  private:
     void Note(const char* callback) { journal_->push_back(label_ + "." + callback); }
     std::vector<std::string>* journal_;
     std::string label_;
 };
 
 class Thrower : public Component {
-public:
+  public:
     void Update() override { throw std::runtime_error("boom"); }
 };
 
 class Counter : public Component {
-public:
+  public:
     void Update() override { ++updates; }
     int updates = 0;
 };
 
 class LifecycleTest : public testing_support::WorldFixture {
-protected:
+  protected:
     std::vector<std::string> journal;
 
     Recorder* MakeRecorder(const std::string& label, GameObject* parent = nullptr) {
@@ -163,13 +163,13 @@ TEST_F(LifecycleTest, InstantiateWakesComponentsOnlyAfterTheWholeTemplateIsBuilt
             sawChild = GetComponentsInChildren<Recorder>().size() == 1;
         }
     };
-    engine::Template prefab{"Hero", [this](GameObject& root) {
-                                root.AddComponent<Finder>();
-                                root.AddComponent<Counter>();
-                                GameObject::Create("Hat", &root)->AddComponent<Recorder>(&journal,
-                                                                                          "hat");
-                                EXPECT_TRUE(journal.empty()) << "nothing wakes while building";
-                            }};
+    engine::Template prefab{
+        "Hero", [this](GameObject& root) {
+            root.AddComponent<Finder>();
+            root.AddComponent<Counter>();
+            GameObject::Create("Hat", &root)->AddComponent<Recorder>(&journal, "hat");
+            EXPECT_TRUE(journal.empty()) << "nothing wakes while building";
+        }};
     GameObject* hero = engine::Instantiate(prefab, {1, 0, 2});
     EXPECT_TRUE(hero->GetComponent<Finder>()->sawCounter);
     EXPECT_TRUE(hero->GetComponent<Finder>()->sawChild);
@@ -205,7 +205,8 @@ TEST_F(LifecycleTest, FindObjectsOfTypeFollowsSceneOrderAndSkipsInactive) {
     Counter* hidden = GameObject::Create("hidden")->AddComponent<Counter>();
     hidden->gameObject()->SetActive(false);
     EXPECT_EQ(engine::FindObjectsOfType<Counter>(), (std::vector<Counter*>{a, child, b}));
-    EXPECT_EQ(engine::FindObjectsOfType<Counter>(true), (std::vector<Counter*>{a, child, b, hidden}));
+    EXPECT_EQ(engine::FindObjectsOfType<Counter>(true),
+              (std::vector<Counter*>{a, child, b, hidden}));
     EXPECT_EQ(a->gameObject()->GetComponentsInChildren<Counter>().size(), 2u);
     child->gameObject()->SetActive(false);
     EXPECT_EQ(a->gameObject()->GetComponentsInChildren<Counter>().size(), 1u);

@@ -107,7 +107,8 @@ TEST(RandomTest, TheSameSeedReplaysTheSameDraws) {
     auto draw = [] {
         std::vector<float> out;
         for (int i = 0; i < 50; ++i) {
-            out.push_back(engine::Random::Range(0.0f, 10.0f) + static_cast<float>(engine::Random::Range(0, 100)));
+            out.push_back(engine::Random::Range(0.0f, 10.0f) +
+                          static_cast<float>(engine::Random::Range(0, 100)));
         }
         return out;
     };
@@ -120,7 +121,7 @@ TEST(RandomTest, TheSameSeedReplaysTheSameDraws) {
 }
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Settings::Declare("test.speed", 1.5, "a number");
         engine::Settings::Declare("test.count", 3, "an integer");

@@ -19,7 +19,7 @@ using engine::RoutineHandle;
 namespace {
 
 class Host : public Component {
-public:
+  public:
     std::vector<std::string> log;
     int frameOf(const std::string& entry) const {
         for (size_t i = 0; i < log.size(); ++i) {
@@ -70,7 +70,7 @@ public:
 };
 
 class RoutineTest : public testing_support::WorldFixture {
-protected:
+  protected:
     Host* host = GameObject::Create("host")->AddComponent<Host>();
 };
 
@@ -105,10 +105,9 @@ TEST_F(RoutineTest, WaitForSecondsEndsOnTheFrameItsTimeIsReached) {
 TEST_F(RoutineTest, NestedRoutinesRunOneAfterAnother) {
     host->StartRoutine(host->Sequence());
     RunFor(1.0);
-    EXPECT_EQ(host->log,
-              (std::vector<std::string>{"a.begin@0", "a.end@6", "b.begin@6", "b.end@12",
-                                        "c.begin@12", "c.end@18", "d.begin@18", "d.end@24",
-                                        "sequence.end@24"}));
+    EXPECT_EQ(host->log, (std::vector<std::string>{"a.begin@0", "a.end@6", "b.begin@6", "b.end@12",
+                                                   "c.begin@12", "c.end@18", "d.begin@18",
+                                                   "d.end@24", "sequence.end@24"}));
     EXPECT_EQ(host->runningRoutineCount(), 0u);
 }
 

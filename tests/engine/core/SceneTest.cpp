@@ -15,19 +15,19 @@ using engine::SceneManager;
 namespace {
 
 class Manager : public engine::Singleton<Manager> {
-public:
+  public:
     int inits = 0;
     int awakes = 0;
 
-protected:
+  protected:
     void Init() override { ++inits; }
 
-public:
+  public:
     void Awake() override { ++awakes; }
 };
 
 class SceneTest : public testing_support::WorldFixture {
-protected:
+  protected:
     void SetUp() override {
         world->RegisterScene("Menu", [](engine::Scene&) { GameObject::Create("MenuRoot"); });
         world->RegisterScene("Arena", [](engine::Scene&) { GameObject::Create("ArenaRoot"); });
@@ -79,10 +79,10 @@ TEST_F(SceneTest, UnloadDestroysTheScenesObjectsAndMovesTheActiveScene) {
         ops.emplace_back(line["op"], line["name"]);
     }
     EXPECT_EQ(ops, (std::vector<std::pair<std::string, std::string>>{{"load", "Menu"},
-                                                                      {"active", "Menu"},
-                                                                      {"load", "Arena"},
-                                                                      {"unload", "Menu"},
-                                                                      {"active", "Arena"}}));
+                                                                     {"active", "Menu"},
+                                                                     {"load", "Arena"},
+                                                                     {"unload", "Menu"},
+                                                                     {"active", "Arena"}}));
 }
 
 TEST_F(SceneTest, KeptObjectsSurviveASingleLoadAndAScenesUnload) {
@@ -107,8 +107,7 @@ TEST_F(SceneTest, SecondManagerOfAKindRemovesItselfAndTheFirstStays) {
     EXPECT_EQ(first->inits, 1);
     EXPECT_EQ(engine::FindObjectsOfType<Manager>(true).size(), 1u);
     int managers = 0;
-    World()->ForEachObject([&](GameObject& o) { managers += o.name() == "Manager" ? 1 : 0; },
-                           true);
+    World()->ForEachObject([&](GameObject& o) { managers += o.name() == "Manager" ? 1 : 0; }, true);
     EXPECT_EQ(managers, 1) << "the newcomer destroyed its own object";
 }
 
