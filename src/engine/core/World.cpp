@@ -507,6 +507,15 @@ void World::RunDestruction() {
     }
 }
 
+// The last words of a component already disabled (so off every per-step list).
+void World::Retire(Component* c) {
+    if (c->awoken_) {
+        Call(c, "OnDestroy", &Component::OnDestroy);
+    }
+    Guarded(c, "AfterDestroy", [c] { c->AfterDestroy(); });
+    c->MarkDestroyed();
+}
+
 void World::DestroyComponentNow(Component* c) {
     if (c->destroying_) {
         return;
@@ -514,16 +523,7 @@ void World::DestroyComponentNow(Component* c) {
     c->destroying_ = true;
     c->StopAllRoutines();
     DisableComponent(c);
-    if (c->awoken_) {
-        Call(c, "OnDestroy", &Component::OnDestroy);
-    }
-    Guarded(c, "AfterDestroy", [c] { c->AfterDestroy(); });
-    RemoveSlot(fixedList_, c->fixedSlot_, listsDirty_);
-    RemoveSlot(updateList_, c->updateSlot_, listsDirty_);
-    RemoveSlot(lateList_, c->lateSlot_, listsDirty_);
-    bool startDirty = false;
-    RemoveSlot(startList_, c->startSlot_, startDirty);
-    c->MarkDestroyed();
+    Retire(c);
     GameObject* object = c->gameObject_;
     auto& list = object->components_;
     const auto it =
@@ -557,17 +557,7 @@ void World::DestroyObjectNow(GameObject* root) {
     for (GameObject* o : subtree) {
         auto components = o->components_;
         for (const auto& component : components) {
-            Component* c = component.get();
-            if (c->awoken_) {
-                Call(c, "OnDestroy", &Component::OnDestroy);
-            }
-            Guarded(c, "AfterDestroy", [c] { c->AfterDestroy(); });
-            RemoveSlot(fixedList_, c->fixedSlot_, listsDirty_);
-            RemoveSlot(updateList_, c->updateSlot_, listsDirty_);
-            RemoveSlot(lateList_, c->lateSlot_, listsDirty_);
-            bool startDirty = false;
-            RemoveSlot(startList_, c->startSlot_, startDirty);
-            c->MarkDestroyed();
+            Retire(component.get());
         }
     }
     if (root->transform_.parent_ != nullptr) {

@@ -106,6 +106,7 @@ class World {
     void PropagateActive(GameObject* object);
     void DestroyObjectNow(GameObject* object);
     void DestroyComponentNow(Component* component);
+    void Retire(Component* component);
     void RunStarts();
     void RunDestruction();
     void RunSceneOperations();
