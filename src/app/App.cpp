@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -121,15 +122,26 @@ int Run(const std::vector<std::string>& arguments) {
     }
     engine::Random::InitState(static_cast<uint64_t>(seed));
 
+    // The trace is opened first: if anything after it fails, the one file written so far is
+    // taken back, so a refused run leaves nothing behind.
+    try {
+        if (!options.trace.empty()) {
+            engine::Trace::Open(options.trace);
+        }
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
     try {
         if (!options.dataDir.empty()) {
             engine::DataDirectory::Set(options.dataDir);
         }
         engine::Log::OpenFile(engine::DataDirectory::Ensure() / "slidearena.log");
-        if (!options.trace.empty()) {
-            engine::Trace::Open(options.trace);
-        }
     } catch (const std::exception& e) {
+        if (!options.trace.empty()) {
+            engine::Trace::Close();
+            std::error_code ignored;
+            std::filesystem::remove(options.trace, ignored);
+        }
         return Fail(e.what());
     }
     engine::Preferences::Reset();
