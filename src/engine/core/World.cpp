@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
-#include "engine/core/TypeName.h"
 
 namespace engine {
 namespace {
@@ -51,19 +51,6 @@ void ForEachInSubtree(GameObject* object, const std::function<void(GameObject*)>
     }
 }
 
-template <class F>
-void Guarded(Component* component, const char* callback, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Log::Error("Exception in {}.{} on '{}': {}", ReadableTypeName(typeid(*component)), callback,
-                   component->gameObject()->name(), e.what());
-    } catch (...) {
-        Log::Error("Exception in {}.{} on '{}': unknown error",
-                   ReadableTypeName(typeid(*component)), callback, component->gameObject()->name());
-    }
-}
-
 void TraceScene(const char* op, const std::string& name) {
     // The unnamed scene of objects made outside any scene is not worth a line.
     if (!name.empty() && Trace::Enabled()) {
@@ -95,6 +82,11 @@ World::~World() {
     RunDestruction();
     RoutineScheduler::Get().Clear();
     objects_.clear();
+    // Last made, first gone: a later service may rely on an earlier one.
+    while (!services_.empty()) {
+        RemoveSystem(services_.back().second.get());
+        services_.pop_back();
+    }
     if (gCurrent == this) {
         gCurrent = nullptr;
     }
@@ -115,7 +107,7 @@ void World::RemoveSystem(WorldSystem* system) {
 // --- frame ---------------------------------------------------------------------------------
 
 void World::Call(Component* component, const char* callback, void (Component::*method)()) {
-    Guarded(component, callback, [&] { (component->*method)(); });
+    CallGuarded(component, callback, [&] { (component->*method)(); });
 }
 
 void World::Frame(float unscaledDelta, double realNow) {
@@ -213,7 +205,7 @@ void World::ApplicationPause(bool paused) {
         false);
     for (const Ref<Component>& target : targets) {
         if (Component* c = target.get(); c != nullptr) {
-            Guarded(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+            CallGuarded(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
         }
     }
 }
@@ -236,7 +228,7 @@ void World::Awaken(Component* component) {
         return;
     }
     bool proceed = true;
-    Guarded(component, "BeforeAwake", [&] { proceed = component->BeforeAwake(); });
+    CallGuarded(component, "BeforeAwake", [&] { proceed = component->BeforeAwake(); });
     if (!proceed) {
         component->refused_ = true;
         return;
@@ -512,7 +504,7 @@ void World::Retire(Component* c) {
     if (c->awoken_) {
         Call(c, "OnDestroy", &Component::OnDestroy);
     }
-    Guarded(c, "AfterDestroy", [c] { c->AfterDestroy(); });
+    CallGuarded(c, "AfterDestroy", [c] { c->AfterDestroy(); });
     c->MarkDestroyed();
 }
 

@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -55,6 +57,13 @@ class World {
 
     void AddSystem(WorldSystem* system);
     void RemoveSystem(WorldSystem* system);
+    // The world's own instance of an engine service (physics, navigation, ...), made on first
+    // use and taking part in every frame from then on. Services outlive every object of the
+    // world, so components may still reach them from OnDisable and OnDestroy.
+    template <class T>
+    T& Service();
+    template <class T>
+    T* FindService() const;
 
     // --- objects
     GameObject* CreateObject(std::string name, GameObject* parent);
@@ -141,10 +150,33 @@ class World {
     std::vector<DelayedDestroy> delayed_;
 
     std::vector<WorldSystem*> systems_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> services_;
     double fixedAccumulator_ = 0.0;
     double fixedClock_ = 0.0;
     bool quitRequested_ = false;
 };
+
+template <class T>
+T* World::FindService() const {
+    for (const auto& [type, service] : services_) {
+        if (type == std::type_index(typeid(T))) {
+            return static_cast<T*>(service.get());
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+T& World::Service() {
+    if (T* existing = FindService<T>(); existing != nullptr) {
+        return *existing;
+    }
+    auto service = std::make_unique<T>();
+    T& ref = *service;
+    AddSystem(service.get());
+    services_.emplace_back(std::type_index(typeid(T)), std::move(service));
+    return ref;
+}
 
 // The helpers game code uses, acting on the current world.
 GameObject* Instantiate(const Template& source, Vector3 position = {}, Quaternion rotation = {},

@@ -53,6 +53,9 @@ nlohmann::json Json::Parse(std::string_view text, std::string_view fileName) {
         return nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& error) {
         throw std::runtime_error(fmt::format("{}: {}", fileName, ParseErrorMessage(text, error)));
+    } catch (const nlohmann::json::exception& error) {
+        // A number too large for a double ("5E345") is not a parse error to the library.
+        throw std::runtime_error(fmt::format("{}: {}", fileName, error.what()));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ErrorOf.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,14 +23,7 @@ class AtomicFileTest : public ::testing::Test {
     std::filesystem::path file = scratch.Path() / "data.dat";
 };
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using testing_support::ErrorOf;
 
 TEST_F(AtomicFileTest, WritesAndReplacesTheWholeContent) {
     EXPECT_EQ(AtomicFile::ReadAll(file), std::nullopt);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ErrorOf.h"
+
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -17,14 +19,7 @@ using engine::Json;
 using engine::JsonReader;
 using engine::Vector3;
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using testing_support::ErrorOf;
 
 TEST(JsonReadFileTest, MissingFilesAndParseErrorsNameTheFile) {
     iotest::ScratchDir scratch;
@@ -45,6 +40,10 @@ TEST(JsonReadFileTest, MissingFilesAndParseErrorsNameTheFile) {
               std::string::npos);
     EXPECT_EQ(ErrorOf([&] { Json::Parse("", "empty.json"); }).rfind("empty.json: parse error", 0),
               0u);
+
+    // Too large for a double: the library reports it as another kind of error.
+    EXPECT_EQ(
+        ErrorOf([&] { Json::Parse(R"({"coin": 5E345})", "data.dat"); }).rfind("data.dat: ", 0), 0u);
 
     engine::AtomicFile::Write(broken, R"({"maxPlayer": 5})");
     EXPECT_EQ(Json::ReadFile(broken)["maxPlayer"], 5);

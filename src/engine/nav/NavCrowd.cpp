@@ -1,0 +1,368 @@
+#include "engine/nav/NavCrowd.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace engine {
+namespace {
+
+// The adaptive sampler's divisions, rings and depth for Low, Medium, Good and High.
+struct AvoidanceQuality {
+    unsigned char divisions;
+    unsigned char rings;
+    unsigned char depth;
+};
+constexpr AvoidanceQuality AVOIDANCE_QUALITIES[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+
+// How far around itself an agent looks for others and for the mesh's edges, in radii. Two
+// and a half bodies ahead is enough to steer round in a small arena; looking as far again
+// costs the crowd a fifth more (bench/PhysicsNavBench.cpp).
+constexpr float COLLISION_QUERY_RADII = 5.0f;
+// Destinations closer together than this are the same destination.
+constexpr float SAME_DESTINATION_SQR = 0.01f * 0.01f;
+// An agent this close to its destination has arrived.
+constexpr float ARRIVED = 0.01f;
+
+dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
+    dtCrowdAgentParams d{};
+    d.radius = p.radius;
+    d.height = p.height;
+    d.maxAcceleration = p.acceleration;
+    d.maxSpeed = p.speed;
+    d.collisionQueryRange = p.radius * COLLISION_QUERY_RADII;
+    d.pathOptimizationRange = d.collisionQueryRange;  // unused (see below), must be positive
+    d.separationWeight = p.separationWeight;
+    // No visibility shortcuts along the corridor: the straight path through the corridor's
+    // corners already cuts across open floor, and the ray every agent casts for it each frame
+    // was a fifth of the crowd's time (bench/PhysicsNavBench.cpp).
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    if (p.separationWeight > 0.0f) {
+        d.updateFlags |= DT_CROWD_SEPARATION;
+    }
+    if (p.avoidance != NavAvoidance::None) {
+        d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        d.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(p.avoidance) - 1);
+    }
+    return d;
+}
+
+Vector3 FromDetour(const float* v) {
+    return {v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+struct NavCrowd::Impl {
+    struct Agent {
+        unsigned generation = 1;
+        bool active = false;
+        NavAgentParams params;
+        bool hasDestination = false;
+        Vector3 destination;  // on the mesh
+        bool stopped = false;
+        // DetourCrowd follows the path; the last stretch is ours, so that the agent slows
+        // down within its acceleration and stands once there.
+        enum class Course { Following, Approaching, Arrived };
+        Course course = Course::Following;
+    };
+
+    dtCrowd* crowd = nullptr;
+    std::vector<Agent> agents;
+    float maxAgentRadius = 0.0f;
+
+    ~Impl() { dtFreeCrowd(crowd); }
+
+    Agent& At(NavAgentId id) {
+        if (!IsLive(id)) {
+            throw std::logic_error("NavCrowd: the agent handle refers to no agent");
+        }
+        return agents[static_cast<std::size_t>(id.index)];
+    }
+    const Agent& At(NavAgentId id) const { return const_cast<Impl*>(this)->At(id); }
+    bool IsLive(NavAgentId id) const {
+        return id.index >= 0 && static_cast<std::size_t>(id.index) < agents.size() &&
+               agents[static_cast<std::size_t>(id.index)].active &&
+               agents[static_cast<std::size_t>(id.index)].generation == id.generation;
+    }
+
+    void CheckParams(const NavAgentParams& p) const {
+        if (!(p.radius > 0.0f) || p.radius > maxAgentRadius) {
+            throw std::invalid_argument(fmt::format(
+                "NavCrowd: an agent's radius ({}) must be above 0 and at most the crowd's largest "
+                "({})",
+                p.radius, maxAgentRadius));
+        }
+        if (!(p.height > 0.0f) || !(p.speed >= 0.0f) || !(p.acceleration > 0.0f) ||
+            !(p.stoppingDistance >= 0.0f) || !(p.separationWeight >= 0.0f)) {
+            throw std::invalid_argument(
+                "NavCrowd: an agent needs a positive height and acceleration, and a speed, "
+                "stopping distance and separation weight of 0 or more");
+        }
+    }
+
+    // The mesh point where DetourCrowd would place an agent standing at `position`.
+    bool Nearest(Vector3 position, dtPolyRef& ref, float* nearest) const {
+        const float p[3] = {position.x, position.y, position.z};
+        ref = 0;
+        crowd->getNavMeshQuery()->findNearestPoly(p, crowd->getQueryHalfExtents(),
+                                                  crowd->getFilter(0), &ref, nearest);
+        return ref != 0;
+    }
+
+    void StandStill(int index) {
+        const float zero[3] = {0.0f, 0.0f, 0.0f};
+        crowd->requestMoveVelocity(index, zero);
+    }
+
+    // Sets off for the destination, or stands when there is none to go to.
+    void Go(int index) {
+        Agent& a = agents[static_cast<std::size_t>(index)];
+        dtPolyRef ref = 0;
+        float nearest[3];
+        if (a.hasDestination && a.course != Agent::Course::Arrived &&
+            Nearest(a.destination, ref, nearest)) {
+            a.course = Agent::Course::Following;
+            crowd->requestMoveTarget(index, ref, nearest);
+        } else {
+            StandStill(index);
+        }
+    }
+
+    float BrakingDistance(const Agent& a, const dtCrowdAgent& ag) const {
+        return a.params.acceleration > 0.0f ? dtVlenSqr(ag.vel) / (2.0f * a.params.acceleration)
+                                            : 0.0f;
+    }
+
+    // DetourCrowd slows down over the last two radii whatever the agent's acceleration and
+    // creeps on for ever. Near the end the agent brakes in time instead: to stand short of
+    // the destination by its stopping distance, or to approach the destination itself.
+    void CheckTheEndOfThePath(int index, float dt) {
+        Agent& a = agents[static_cast<std::size_t>(index)];
+        const dtCrowdAgent& ag = *crowd->getAgent(index);
+        const float remaining = DistanceToEnd(ag);
+        if (remaining < 0.0f) {
+            return;
+        }
+        const float braking = BrakingDistance(a, ag);
+        if (a.params.stoppingDistance > 0.0f) {
+            if (remaining <= a.params.stoppingDistance + braking) {
+                a.course = Agent::Course::Arrived;
+                StandStill(index);
+            }
+        } else if (ag.ncorners == 1 && remaining <= braking + a.params.speed * dt) {
+            a.course = Agent::Course::Approaching;
+            Approach(index, dt);
+        }
+    }
+
+    // Heads straight for the destination at the speed from which the agent can still stop
+    // there, and stands once there. Half a step's change of speed comes off, as the agent
+    // moves a whole step at the speed it reaches.
+    void Approach(int index, float dt) {
+        Agent& a = agents[static_cast<std::size_t>(index)];
+        const dtCrowdAgent& ag = *crowd->getAgent(index);
+        float toEnd[3] = {a.destination.x - ag.npos[0], 0.0f, a.destination.z - ag.npos[2]};
+        const float distance = dtVlen(toEnd);
+        if (distance <= ARRIVED) {
+            a.course = Agent::Course::Arrived;
+            StandStill(index);
+            return;
+        }
+        const float stoppable =
+            std::sqrt(2.0f * a.params.acceleration * distance) - 0.5f * a.params.acceleration * dt;
+        const float speed = std::clamp(stoppable, 0.0f, a.params.speed);
+        dtVscale(toEnd, toEnd, speed / distance);
+        crowd->requestMoveVelocity(index, toEnd);
+    }
+
+    // What is left of the path when its end is in sight, else a negative number.
+    static float DistanceToEnd(const dtCrowdAgent& ag) {
+        if (ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) == 0) {
+            return -1.0f;
+        }
+        float distance = dtVdist2D(ag.npos, ag.cornerVerts);
+        for (std::size_t i = 1; i < static_cast<std::size_t>(ag.ncorners); ++i) {
+            distance += dtVdist2D(&ag.cornerVerts[(i - 1) * 3], &ag.cornerVerts[i * 3]);
+        }
+        return distance;
+    }
+};
+
+NavCrowd::NavCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->crowd = dtAllocCrowd();
+    if (impl_->crowd == nullptr || capacity <= 0 ||
+        !impl_->crowd->init(capacity, maxAgentRadius, mesh.DetourMesh())) {
+        throw std::runtime_error(
+            fmt::format("NavCrowd: DetourCrowd could not be set up for {} agents of radius {}",
+                        capacity, maxAgentRadius));
+    }
+    impl_->maxAgentRadius = maxAgentRadius;
+    impl_->agents.resize(static_cast<std::size_t>(capacity));
+    for (int i = 0; i < 4; ++i) {
+        dtObstacleAvoidanceParams params = *impl_->crowd->getObstacleAvoidanceParams(i);
+        params.adaptiveDivs = AVOIDANCE_QUALITIES[i].divisions;
+        params.adaptiveRings = AVOIDANCE_QUALITIES[i].rings;
+        params.adaptiveDepth = AVOIDANCE_QUALITIES[i].depth;
+        impl_->crowd->setObstacleAvoidanceParams(i, &params);
+    }
+}
+
+NavCrowd::~NavCrowd() = default;
+
+NavAgentId NavCrowd::AddAgent(Vector3 position, const NavAgentParams& params) {
+    impl_->CheckParams(params);
+    const float p[3] = {position.x, position.y, position.z};
+    const dtCrowdAgentParams detourParams = ToDetour(params);
+    const int index = impl_->crowd->addAgent(p, &detourParams);
+    if (index < 0) {
+        throw std::runtime_error(
+            fmt::format("NavCrowd: the crowd is full ({} agents)", impl_->agents.size()));
+    }
+    Impl::Agent& a = impl_->agents[static_cast<std::size_t>(index)];
+    a.active = true;
+    a.params = params;
+    a.hasDestination = false;
+    a.stopped = false;
+    a.course = Impl::Agent::Course::Following;
+    return {index, a.generation};
+}
+
+void NavCrowd::RemoveAgent(NavAgentId agent) {
+    if (!impl_->IsLive(agent)) {
+        return;
+    }
+    impl_->crowd->removeAgent(agent.index);
+    Impl::Agent& a = impl_->agents[static_cast<std::size_t>(agent.index)];
+    a.active = false;
+    a.generation = a.generation + 1 == 0 ? 1 : a.generation + 1;
+}
+
+bool NavCrowd::IsValid(NavAgentId agent) const {
+    return impl_->IsLive(agent);
+}
+
+const NavAgentParams& NavCrowd::Params(NavAgentId agent) const {
+    return impl_->At(agent).params;
+}
+
+void NavCrowd::SetParams(NavAgentId agent, const NavAgentParams& params) {
+    Impl::Agent& a = impl_->At(agent);
+    impl_->CheckParams(params);
+    a.params = params;
+    const dtCrowdAgentParams detourParams = ToDetour(params);
+    impl_->crowd->updateAgentParameters(agent.index, &detourParams);
+}
+
+bool NavCrowd::SetDestination(NavAgentId agent, Vector3 destination) {
+    Impl::Agent& a = impl_->At(agent);
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (!impl_->Nearest(destination, ref, nearest)) {
+        return false;
+    }
+    const Vector3 target = FromDetour(nearest);
+    if (a.hasDestination && (target - a.destination).sqrMagnitude() < SAME_DESTINATION_SQR) {
+        return true;
+    }
+    a.destination = target;
+    a.hasDestination = true;
+    a.course = Impl::Agent::Course::Following;
+    if (!a.stopped) {
+        impl_->crowd->requestMoveTarget(agent.index, ref, nearest);
+    }
+    return true;
+}
+
+void NavCrowd::SetStopped(NavAgentId agent, bool stopped) {
+    Impl::Agent& a = impl_->At(agent);
+    if (a.stopped == stopped) {
+        return;
+    }
+    a.stopped = stopped;
+    if (stopped) {
+        impl_->StandStill(agent.index);
+    } else {
+        impl_->Go(agent.index);
+    }
+}
+
+bool NavCrowd::IsStopped(NavAgentId agent) const {
+    return impl_->At(agent).stopped;
+}
+
+bool NavCrowd::Warp(NavAgentId agent, Vector3 position) {
+    Impl::Agent& a = impl_->At(agent);
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (!impl_->Nearest(position, ref, nearest)) {
+        return false;
+    }
+    // DetourCrowd owns its agents' positions; put this one down afresh, as addAgent would.
+    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(agent.index);
+    ag->corridor.reset(ref, nearest);
+    ag->boundary.reset();
+    dtVcopy(ag->npos, nearest);
+    dtVset(ag->vel, 0.0f, 0.0f, 0.0f);
+    dtVset(ag->dvel, 0.0f, 0.0f, 0.0f);
+    dtVset(ag->nvel, 0.0f, 0.0f, 0.0f);
+    ag->desiredSpeed = 0.0f;
+    ag->ncorners = 0;
+    ag->nneis = 0;
+    ag->topologyOptTime = 0.0f;
+    ag->targetReplanTime = 0.0f;
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    a.course = Impl::Agent::Course::Following;
+    if (a.stopped) {
+        impl_->StandStill(agent.index);
+    } else {
+        impl_->Go(agent.index);
+    }
+    return true;
+}
+
+void NavCrowd::Update(float dt) {
+    if (!(dt > 0.0f)) {
+        return;
+    }
+    impl_->crowd->update(dt, nullptr);
+    for (std::size_t i = 0; i < impl_->agents.size(); ++i) {
+        Impl::Agent& a = impl_->agents[i];
+        const int index = static_cast<int>(i);
+        if (!a.active || a.stopped || !a.hasDestination ||
+            a.course == Impl::Agent::Course::Arrived ||
+            impl_->crowd->getAgent(index)->state != DT_CROWDAGENT_STATE_WALKING) {
+            continue;
+        }
+        if (a.course == Impl::Agent::Course::Following) {
+            impl_->CheckTheEndOfThePath(index, dt);
+        } else {
+            impl_->Approach(index, dt);
+        }
+    }
+}
+
+Vector3 NavCrowd::Position(NavAgentId agent) const {
+    impl_->At(agent);
+    return FromDetour(impl_->crowd->getAgent(agent.index)->npos);
+}
+
+Vector3 NavCrowd::Velocity(NavAgentId agent) const {
+    impl_->At(agent);
+    return FromDetour(impl_->crowd->getAgent(agent.index)->vel);
+}
+
+bool NavCrowd::IsOnNavMesh(NavAgentId agent) const {
+    impl_->At(agent);
+    return impl_->crowd->getAgent(agent.index)->state != DT_CROWDAGENT_STATE_INVALID;
+}
+
+}  // namespace engine

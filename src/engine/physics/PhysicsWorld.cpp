@@ -1,0 +1,672 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+namespace {
+
+constexpr float DEG_TO_RAD = std::numbers::pi_v<float> / 180.0f;
+constexpr int VELOCITY_ITERATIONS = 8;
+constexpr int POSITION_ITERATIONS = 3;
+constexpr int MAX_LAYER = 31;
+
+b2Vec2 OnPlane(Vector3 v) {
+    return {v.x, v.z};
+}
+
+// Box2D turns +x toward +y (world +z); a positive yaw turns +z toward +x.
+float AngleOf(float yawDegrees) {
+    return -yawDegrees * DEG_TO_RAD;
+}
+
+float YawOf(float angle) {
+    return -angle / DEG_TO_RAD;
+}
+
+b2BodyType Box2DType(BodyType type) {
+    switch (type) {
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+    }
+    return b2_staticBody;
+}
+
+// Two height ranges overlap when they share more than an end point.
+bool RangesOverlap(float aMin, float aMax, float bMin, float bMax) {
+    return aMin < bMax && bMin < aMax;
+}
+
+[[noreturn]] void ThrowStale(const char* what) {
+    throw std::logic_error(std::string("PhysicsWorld: ") + what +
+                           " handle refers to nothing (destroyed, or never created)");
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
+    struct Body {
+        b2Body* body = nullptr;  // null while the slot is free
+        std::uint32_t generation = 1;
+        float y = 0.0f;
+        float mass = 1.0f;
+        std::uintptr_t userData = 0;
+        std::vector<std::uint32_t> shapes;
+    };
+
+    struct Shape {
+        bool alive = false;
+        std::uint32_t generation = 1;
+        std::uint32_t body = 0;
+        b2Fixture* fixture = nullptr;  // null while disabled
+        ShapeType type = ShapeType::Circle;
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+        float yMin = 0.0f;
+        float yMax = 0.0f;
+        bool isTrigger = false;
+        int layer = 0;
+        std::uintptr_t userData = 0;
+
+        const b2Shape& Geometry() const {
+            if (type == ShapeType::Circle) {
+                return circle;
+            }
+            return polygon;
+        }
+    };
+
+    // Two shapes that touch; the key orders the pair by the shapes' slots, lower first.
+    struct Pair {
+        std::uint64_t key = 0;
+        ShapeId a;
+        ShapeId b;
+        bool isTrigger = false;
+        bool operator<(const Pair& o) const { return key < o.key; }
+    };
+
+    b2World world{b2Vec2(0.0f, 0.0f)};
+    std::vector<Body> bodies;
+    std::vector<Shape> shapes;
+    std::vector<std::uint32_t> freeBodies;
+    std::vector<std::uint32_t> freeShapes;
+    std::vector<Pair> pairs;  // touching after the last step, sorted
+    std::vector<Pair> current;
+    std::vector<ContactEvent> events;
+
+    // What the broadphase query callback is collecting for.
+    enum class Query { TriggerPairs, Point, Circle };
+    Query query = Query::TriggerPairs;
+    std::uint32_t queryShape = 0;
+    Vector3 queryPoint;
+    b2CircleShape queryCircle;
+    QueryFilter queryFilter;
+    std::vector<ShapeId>* queryResults = nullptr;
+
+    Impl() {
+        world.SetContactFilter(this);
+        // A sleeping body would stay put when a script teleports it into a wall, and sleep
+        // would cut the last glide of a knock-back short.
+        world.SetAllowSleeping(false);
+        // No body moves far enough in a step to pass through a wall (a slide moves the
+        // transform, not the body), so Box2D's sweeps against that are not needed.
+        world.SetContinuousPhysics(false);
+    }
+
+    Body& BodyAt(BodyId id) {
+        if (!IsLive(id)) {
+            ThrowStale("a body");
+        }
+        return bodies[id.index];
+    }
+    const Body& BodyAt(BodyId id) const { return const_cast<Impl*>(this)->BodyAt(id); }
+    Shape& ShapeAt(ShapeId id) {
+        if (!IsLive(id)) {
+            ThrowStale("a shape");
+        }
+        return shapes[id.index];
+    }
+    const Shape& ShapeAt(ShapeId id) const { return const_cast<Impl*>(this)->ShapeAt(id); }
+
+    bool IsLive(BodyId id) const {
+        return id.index < bodies.size() && bodies[id.index].body != nullptr &&
+               bodies[id.index].generation == id.generation;
+    }
+    bool IsLive(ShapeId id) const {
+        return id.index < shapes.size() && shapes[id.index].alive &&
+               shapes[id.index].generation == id.generation;
+    }
+
+    ShapeId IdOf(std::uint32_t slot) const { return {slot, shapes[slot].generation}; }
+    BodyId BodyIdOf(std::uint32_t slot) const { return {slot, bodies[slot].generation}; }
+    static std::uint32_t SlotOf(b2Fixture* fixture) {
+        return static_cast<std::uint32_t>(fixture->GetUserData().pointer);
+    }
+
+    float WorldYMin(const Shape& s) const { return bodies[s.body].y + s.yMin; }
+    float WorldYMax(const Shape& s) const { return bodies[s.body].y + s.yMax; }
+    bool HeightsOverlap(const Shape& a, const Shape& b) const {
+        return RangesOverlap(WorldYMin(a), WorldYMax(a), WorldYMin(b), WorldYMax(b));
+    }
+
+    // Box2D asks before it keeps a contact: triggers are paired here instead, and solid
+    // shapes whose heights do not overlap must not push each other.
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        if (fa->IsSensor() || fb->IsSensor()) {
+            return false;
+        }
+        return HeightsOverlap(shapes[SlotOf(fa)], shapes[SlotOf(fb)]);
+    }
+
+    void CreateFixture(std::uint32_t slot) {
+        Shape& s = shapes[slot];
+        b2FixtureDef def;
+        def.shape = &s.Geometry();
+        def.density = 0.0f;  // the body's mass is set as a whole
+        def.friction = 0.0f;
+        def.restitution = 0.0f;
+        def.isSensor = s.isTrigger;
+        def.userData.pointer = slot;
+        s.fixture = bodies[s.body].body->CreateFixture(&def);
+    }
+
+    void DestroyFixture(std::uint32_t slot) {
+        Shape& s = shapes[slot];
+        if (s.fixture != nullptr) {
+            bodies[s.body].body->DestroyFixture(s.fixture);
+            s.fixture = nullptr;
+        }
+    }
+
+    // The configured mass whatever the shapes; the rotational inertia, when rotation is free,
+    // as if that mass were spread evenly over the shapes.
+    void ApplyMass(Body& b) {
+        if (b.body->GetType() != b2_dynamicBody) {
+            return;
+        }
+        b2MassData data;
+        data.mass = b.mass;
+        data.center = b2Vec2(0.0f, 0.0f);
+        data.I = 0.0f;
+        if (!b.body->IsFixedRotation()) {
+            float area = 0.0f;
+            float inertia = 0.0f;
+            for (const b2Fixture* f = b.body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+                b2MassData unit;
+                f->GetShape()->ComputeMass(&unit, 1.0f);
+                area += unit.mass;
+                inertia += unit.I;
+            }
+            if (area > 0.0f) {
+                data.I = b.mass * inertia / area;
+            }
+        }
+        b.body->SetMassData(&data);
+    }
+
+    // Box2D filters a pair when it is made; after a height change, ask again.
+    void RefilterSolids(const Body& b) {
+        for (const std::uint32_t slot : b.shapes) {
+            const Shape& s = shapes[slot];
+            if (s.fixture != nullptr && !s.isTrigger) {
+                s.fixture->Refilter();
+            }
+        }
+    }
+
+    // Room for two touching pairs a shape, so that steps do not grow the lists as contacts
+    // come and go; grown by doubling as shapes are added.
+    void MakeRoomForPairs() {
+        const std::size_t room = 2 * shapes.size();
+        if (current.capacity() < room) {
+            pairs.reserve(2 * room);
+            current.reserve(2 * room);
+            events.reserve(4 * room);
+        }
+    }
+
+    void ForgetPairsOf(std::uint32_t slot) {
+        std::erase_if(pairs,
+                      [slot](const Pair& p) { return p.a.index == slot || p.b.index == slot; });
+    }
+
+    void AddPair(std::uint32_t slotA, std::uint32_t slotB, bool isTrigger) {
+        if (slotA > slotB) {
+            std::swap(slotA, slotB);
+        }
+        current.push_back(
+            {(std::uint64_t{slotA} << 32) | slotB, IdOf(slotA), IdOf(slotB), isTrigger});
+    }
+
+    bool Passes(const Shape& s) const {
+        return (queryFilter.layerMask & (1u << s.layer)) != 0 &&
+               (queryFilter.includeTriggers || !s.isTrigger);
+    }
+
+    bool ReportFixture(b2Fixture* fixture) override {
+        const std::uint32_t slot = SlotOf(fixture);
+        const Shape& other = shapes[slot];
+        switch (query) {
+            case Query::TriggerPairs: {
+                const Shape& trigger = shapes[queryShape];
+                if (other.body == trigger.body) {
+                    return true;
+                }
+                // Two triggers find each other; the lower slot reports the pair.
+                if (other.isTrigger && slot < queryShape) {
+                    return true;
+                }
+                if (!HeightsOverlap(trigger, other)) {
+                    return true;
+                }
+                if (b2TestOverlap(&trigger.Geometry(), 0, &other.Geometry(), 0,
+                                  bodies[trigger.body].body->GetTransform(),
+                                  fixture->GetBody()->GetTransform())) {
+                    AddPair(queryShape, slot, true);
+                }
+                return true;
+            }
+            case Query::Point:
+                if (Passes(other) && queryPoint.y >= WorldYMin(other) &&
+                    queryPoint.y <= WorldYMax(other) && fixture->TestPoint(OnPlane(queryPoint))) {
+                    queryResults->push_back(IdOf(slot));
+                }
+                return true;
+            case Query::Circle:
+                if (Passes(other) && queryPoint.y >= WorldYMin(other) &&
+                    queryPoint.y <= WorldYMax(other) &&
+                    b2TestOverlap(&queryCircle, 0, &other.Geometry(), 0,
+                                  b2Transform(b2Vec2_zero, b2Rot(0.0f)),
+                                  fixture->GetBody()->GetTransform())) {
+                    queryResults->push_back(IdOf(slot));
+                }
+                return true;
+        }
+        return true;
+    }
+
+    void CollectTriggerPairs() {
+        query = Query::TriggerPairs;
+        for (std::uint32_t slot = 0; slot < shapes.size(); ++slot) {
+            const Shape& s = shapes[slot];
+            if (!s.alive || !s.isTrigger || s.fixture == nullptr ||
+                !bodies[s.body].body->IsEnabled()) {
+                continue;
+            }
+            b2AABB box;
+            s.Geometry().ComputeAABB(&box, bodies[s.body].body->GetTransform(), 0);
+            queryShape = slot;
+            world.QueryAABB(this, box);
+        }
+    }
+
+    void Emit(ContactPhase phase, const Pair& p) {
+        events.push_back({phase, p.isTrigger, p.a, p.b});
+    }
+
+    // Compares this step's touching pairs with the last step's.
+    void EmitEvents() {
+        std::sort(current.begin(), current.end());
+        events.clear();
+        std::size_t i = 0;
+        std::size_t j = 0;
+        while (i < pairs.size() || j < current.size()) {
+            if (j == current.size() || (i < pairs.size() && pairs[i].key < current[j].key)) {
+                Emit(ContactPhase::Exit, pairs[i++]);
+            } else if (i == pairs.size() || current[j].key < pairs[i].key) {
+                Emit(ContactPhase::Enter, current[j]);
+                Emit(ContactPhase::Stay, current[j++]);
+            } else {
+                Emit(ContactPhase::Stay, current[j++]);
+                ++i;
+            }
+        }
+        std::swap(pairs, current);
+        current.clear();
+    }
+
+    void RunQuery(Query kind, const b2AABB& box, std::vector<ShapeId>& results,
+                  QueryFilter filter) {
+        results.clear();
+        query = kind;
+        queryFilter = filter;
+        queryResults = &results;
+        world.QueryAABB(this, box);
+        queryResults = nullptr;
+        std::sort(results.begin(), results.end(),
+                  [](ShapeId a, ShapeId b) { return a.index < b.index; });
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
+    if (!(def.mass > 0.0f) || !(def.drag >= 0.0f)) {
+        throw std::invalid_argument(
+            "PhysicsWorld: a body needs a positive mass and a drag of 0 or more");
+    }
+    std::uint32_t slot;
+    if (!impl_->freeBodies.empty()) {
+        slot = impl_->freeBodies.back();
+        impl_->freeBodies.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(impl_->bodies.size());
+        impl_->bodies.emplace_back();
+    }
+    b2BodyDef bd;
+    bd.type = Box2DType(def.type);
+    bd.position = OnPlane(def.position);
+    bd.angle = AngleOf(def.yaw);
+    bd.linearDamping = def.drag;
+    bd.fixedRotation = def.freezeRotation;
+    bd.allowSleep = false;
+    Impl::Body& b = impl_->bodies[slot];
+    b.body = impl_->world.CreateBody(&bd);
+    b.y = def.position.y;
+    b.mass = def.mass;
+    b.userData = def.userData;
+    impl_->ApplyMass(b);
+    return {slot, b.generation};
+}
+
+void PhysicsWorld::DestroyBody(BodyId body) {
+    if (!impl_->IsLive(body)) {
+        return;
+    }
+    Impl::Body& b = impl_->bodies[body.index];
+    for (const std::uint32_t slot : b.shapes) {
+        impl_->ForgetPairsOf(slot);
+        Impl::Shape& s = impl_->shapes[slot];
+        s.alive = false;
+        s.fixture = nullptr;  // Box2D frees the fixtures with the body
+        s.generation = s.generation == UINT32_MAX ? 1 : s.generation + 1;
+        impl_->freeShapes.push_back(slot);
+    }
+    b.shapes.clear();
+    impl_->world.DestroyBody(b.body);
+    b.body = nullptr;
+    b.generation = b.generation == UINT32_MAX ? 1 : b.generation + 1;
+    impl_->freeBodies.push_back(body.index);
+}
+
+bool PhysicsWorld::IsValid(BodyId body) const {
+    return impl_->IsLive(body);
+}
+
+void PhysicsWorld::SetEnabled(BodyId body, bool enabled) {
+    Impl::Body& b = impl_->BodyAt(body);
+    if (b.body->IsEnabled() == enabled) {
+        return;
+    }
+    if (!enabled) {
+        for (const std::uint32_t slot : b.shapes) {
+            impl_->ForgetPairsOf(slot);
+        }
+    }
+    b.body->SetEnabled(enabled);
+}
+
+bool PhysicsWorld::IsEnabled(BodyId body) const {
+    return impl_->IsLive(body) && impl_->bodies[body.index].body->IsEnabled();
+}
+
+BodyType PhysicsWorld::Type(BodyId body) const {
+    switch (impl_->BodyAt(body).body->GetType()) {
+        case b2_staticBody:
+            return BodyType::Static;
+        case b2_kinematicBody:
+            return BodyType::Kinematic;
+        case b2_dynamicBody:
+            return BodyType::Dynamic;
+    }
+    return BodyType::Static;
+}
+
+void PhysicsWorld::SetType(BodyId body, BodyType type) {
+    Impl::Body& b = impl_->BodyAt(body);
+    b.body->SetType(Box2DType(type));
+    impl_->ApplyMass(b);
+}
+
+Vector3 PhysicsWorld::Position(BodyId body) const {
+    const Impl::Body& b = impl_->BodyAt(body);
+    const b2Vec2 p = b.body->GetPosition();
+    return {p.x, b.y, p.y};
+}
+
+float PhysicsWorld::Yaw(BodyId body) const {
+    return YawOf(impl_->BodyAt(body).body->GetAngle());
+}
+
+void PhysicsWorld::Teleport(BodyId body, Vector3 position, float yaw) {
+    Impl::Body& b = impl_->BodyAt(body);
+    b.body->SetTransform(OnPlane(position), AngleOf(yaw));
+    if (position.y != b.y) {
+        b.y = position.y;
+        impl_->RefilterSolids(b);
+    }
+}
+
+Vector3 PhysicsWorld::Velocity(BodyId body) const {
+    const b2Vec2 v = impl_->BodyAt(body).body->GetLinearVelocity();
+    return {v.x, 0.0f, v.y};
+}
+
+void PhysicsWorld::SetVelocity(BodyId body, Vector3 velocity) {
+    impl_->BodyAt(body).body->SetLinearVelocity(OnPlane(velocity));
+}
+
+void PhysicsWorld::AddImpulse(BodyId body, Vector3 impulse) {
+    impl_->BodyAt(body).body->ApplyLinearImpulseToCenter(OnPlane(impulse), true);
+}
+
+float PhysicsWorld::Mass(BodyId body) const {
+    return impl_->BodyAt(body).mass;
+}
+
+void PhysicsWorld::SetMass(BodyId body, float mass) {
+    if (!(mass > 0.0f)) {
+        throw std::invalid_argument("PhysicsWorld: a body's mass must be positive");
+    }
+    Impl::Body& b = impl_->BodyAt(body);
+    b.mass = mass;
+    impl_->ApplyMass(b);
+}
+
+float PhysicsWorld::Drag(BodyId body) const {
+    return impl_->BodyAt(body).body->GetLinearDamping();
+}
+
+void PhysicsWorld::SetDrag(BodyId body, float drag) {
+    if (!(drag >= 0.0f)) {
+        throw std::invalid_argument("PhysicsWorld: a body's drag must be 0 or more");
+    }
+    impl_->BodyAt(body).body->SetLinearDamping(drag);
+}
+
+bool PhysicsWorld::FreezeRotation(BodyId body) const {
+    return impl_->BodyAt(body).body->IsFixedRotation();
+}
+
+void PhysicsWorld::SetFreezeRotation(BodyId body, bool freeze) {
+    Impl::Body& b = impl_->BodyAt(body);
+    b.body->SetFixedRotation(freeze);
+    impl_->ApplyMass(b);
+}
+
+std::uintptr_t PhysicsWorld::UserData(BodyId body) const {
+    return impl_->BodyAt(body).userData;
+}
+
+ShapeId PhysicsWorld::CreateShape(BodyId body, const ShapeDef& def) {
+    Impl::Body& b = impl_->BodyAt(body);
+    if (!(def.yMax > def.yMin)) {
+        throw std::invalid_argument("PhysicsWorld: a shape's height range needs yMax above yMin");
+    }
+    if (def.layer < 0 || def.layer > MAX_LAYER) {
+        throw std::invalid_argument("PhysicsWorld: a shape's layer must be 0 to 31");
+    }
+    Impl::Shape s;
+    s.type = def.type;
+    switch (def.type) {
+        case ShapeType::Circle:
+            if (!(def.radius > 0.0f)) {
+                throw std::invalid_argument("PhysicsWorld: a circle needs a positive radius");
+            }
+            s.circle.m_p = OnPlane(def.center);
+            s.circle.m_radius = def.radius;
+            break;
+        case ShapeType::Box:
+            if (!(def.size.x > 0.0f) || !(def.size.z > 0.0f)) {
+                throw std::invalid_argument("PhysicsWorld: a box needs a positive size on x and z");
+            }
+            s.polygon.SetAsBox(def.size.x * 0.5f, def.size.z * 0.5f, OnPlane(def.center),
+                               AngleOf(def.yaw));
+            break;
+        case ShapeType::Polygon: {
+            const int32 count = static_cast<int32>(def.points.size());
+            if (count < 3 || count > b2_maxPolygonVertices) {
+                throw std::invalid_argument("PhysicsWorld: a polygon needs 3 to 8 points");
+            }
+            b2Vec2 points[b2_maxPolygonVertices];
+            for (int32 i = 0; i < count; ++i) {
+                points[i] = OnPlane(def.center + def.points[static_cast<std::size_t>(i)]);
+            }
+            // Box2D wraps the points in their convex hull; a hull with fewer corners than
+            // points means the outline was not convex.
+            s.polygon.Set(points, count);
+            if (s.polygon.m_count != count) {
+                throw std::invalid_argument("PhysicsWorld: a polygon's outline must be convex");
+            }
+            break;
+        }
+    }
+    s.alive = true;
+    s.body = body.index;
+    s.yMin = def.yMin;
+    s.yMax = def.yMax;
+    s.isTrigger = def.isTrigger;
+    s.layer = def.layer;
+    s.userData = def.userData;
+
+    std::uint32_t slot;
+    if (!impl_->freeShapes.empty()) {
+        slot = impl_->freeShapes.back();
+        impl_->freeShapes.pop_back();
+        s.generation = impl_->shapes[slot].generation;
+        impl_->shapes[slot] = s;
+    } else {
+        slot = static_cast<std::uint32_t>(impl_->shapes.size());
+        impl_->shapes.push_back(s);
+    }
+    b.shapes.push_back(slot);
+    impl_->MakeRoomForPairs();
+    impl_->CreateFixture(slot);
+    impl_->ApplyMass(b);
+    return impl_->IdOf(slot);
+}
+
+void PhysicsWorld::DestroyShape(ShapeId shape) {
+    if (!impl_->IsLive(shape)) {
+        return;
+    }
+    Impl::Shape& s = impl_->shapes[shape.index];
+    Impl::Body& b = impl_->bodies[s.body];
+    impl_->ForgetPairsOf(shape.index);
+    impl_->DestroyFixture(shape.index);
+    std::erase(b.shapes, shape.index);
+    impl_->ApplyMass(b);
+    s.alive = false;
+    s.generation = s.generation == UINT32_MAX ? 1 : s.generation + 1;
+    impl_->freeShapes.push_back(shape.index);
+}
+
+bool PhysicsWorld::IsValid(ShapeId shape) const {
+    return impl_->IsLive(shape);
+}
+
+void PhysicsWorld::SetEnabled(ShapeId shape, bool enabled) {
+    const Impl::Shape& s = impl_->ShapeAt(shape);
+    if ((s.fixture != nullptr) == enabled) {
+        return;
+    }
+    if (enabled) {
+        impl_->CreateFixture(shape.index);
+    } else {
+        impl_->ForgetPairsOf(shape.index);
+        impl_->DestroyFixture(shape.index);
+    }
+    impl_->ApplyMass(impl_->bodies[s.body]);
+}
+
+bool PhysicsWorld::IsEnabled(ShapeId shape) const {
+    if (!impl_->IsLive(shape)) {
+        return false;
+    }
+    const Impl::Shape& s = impl_->shapes[shape.index];
+    return s.fixture != nullptr && impl_->bodies[s.body].body->IsEnabled();
+}
+
+BodyId PhysicsWorld::Body(ShapeId shape) const {
+    return impl_->BodyIdOf(impl_->ShapeAt(shape).body);
+}
+
+bool PhysicsWorld::IsTrigger(ShapeId shape) const {
+    return impl_->ShapeAt(shape).isTrigger;
+}
+
+int PhysicsWorld::Layer(ShapeId shape) const {
+    return impl_->ShapeAt(shape).layer;
+}
+
+std::uintptr_t PhysicsWorld::UserData(ShapeId shape) const {
+    return impl_->ShapeAt(shape).userData;
+}
+
+void PhysicsWorld::Step(float dt) {
+    impl_->world.Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    impl_->current.clear();
+    for (b2Contact* c = impl_->world.GetContactList(); c != nullptr; c = c->GetNext()) {
+        if (c->IsTouching()) {
+            impl_->AddPair(Impl::SlotOf(c->GetFixtureA()), Impl::SlotOf(c->GetFixtureB()), false);
+        }
+    }
+    impl_->CollectTriggerPairs();
+    impl_->EmitEvents();
+}
+
+std::span<const ContactEvent> PhysicsWorld::ContactEvents() const {
+    return impl_->events;
+}
+
+void PhysicsWorld::OverlapPoint(Vector3 point, std::vector<ShapeId>& results,
+                                QueryFilter filter) const {
+    impl_->queryPoint = point;
+    b2AABB box;
+    box.lowerBound = OnPlane(point);
+    box.upperBound = OnPlane(point);
+    impl_->RunQuery(Impl::Query::Point, box, results, filter);
+}
+
+void PhysicsWorld::OverlapCircle(Vector3 center, float radius, std::vector<ShapeId>& results,
+                                 QueryFilter filter) const {
+    impl_->queryPoint = center;
+    impl_->queryCircle.m_p = OnPlane(center);
+    impl_->queryCircle.m_radius = radius;
+    b2AABB box;
+    impl_->queryCircle.ComputeAABB(&box, b2Transform(b2Vec2_zero, b2Rot(0.0f)), 0);
+    impl_->RunQuery(Impl::Query::Circle, box, results, filter);
+}
+
+}  // namespace engine

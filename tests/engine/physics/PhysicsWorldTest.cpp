@@ -1,0 +1,421 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Quaternion.h"
+
+namespace {
+
+using engine::BodyDef;
+using engine::BodyId;
+using engine::BodyType;
+using engine::ContactPhase;
+using engine::PhysicsWorld;
+using engine::QueryFilter;
+using engine::ShapeDef;
+using engine::ShapeId;
+using engine::ShapeType;
+using engine::Vector3;
+
+constexpr float STEP = 0.02f;
+
+class PhysicsWorldTest : public ::testing::Test {
+  protected:
+    PhysicsWorld world;
+
+    BodyId Body(BodyType type, Vector3 position) {
+        BodyDef def;
+        def.type = type;
+        def.position = position;
+        return world.CreateBody(def);
+    }
+
+    ShapeId Circle(BodyId body, float radius, float yMin, float yMax, bool isTrigger = false) {
+        ShapeDef def;
+        def.type = ShapeType::Circle;
+        def.radius = radius;
+        def.yMin = yMin;
+        def.yMax = yMax;
+        def.isTrigger = isTrigger;
+        return world.CreateShape(body, def);
+    }
+
+    ShapeId Box(BodyId body, Vector3 size, float yMin, float yMax, bool isTrigger = false,
+                int layer = 0) {
+        ShapeDef def;
+        def.type = ShapeType::Box;
+        def.size = size;
+        def.yMin = yMin;
+        def.yMax = yMax;
+        def.isTrigger = isTrigger;
+        def.layer = layer;
+        return world.CreateShape(body, def);
+    }
+
+    // What the last step reported about the pair a–b, e.g. "Enter Stay", "" when nothing.
+    std::string PhasesOf(ShapeId a, ShapeId b) const {
+        std::string phases;
+        for (const engine::ContactEvent& e : world.ContactEvents()) {
+            if ((e.a == a && e.b == b) || (e.a == b && e.b == a)) {
+                if (!phases.empty()) {
+                    phases += ' ';
+                }
+                phases += e.phase == ContactPhase::Enter  ? "Enter"
+                          : e.phase == ContactPhase::Stay ? "Stay"
+                                                          : "Exit";
+            }
+        }
+        return phases;
+    }
+
+    // Steps until the pair reports something other than `phases`, at most `maxSteps` times;
+    // returns the steps taken.
+    int StepWhile(ShapeId a, ShapeId b, const std::string& phases, int maxSteps) {
+        for (int i = 1; i <= maxSteps; ++i) {
+            world.Step(STEP);
+            if (PhasesOf(a, b) != phases) {
+                return i;
+            }
+        }
+        return maxSteps;
+    }
+};
+
+TEST_F(PhysicsWorldTest, SolidBodiesEnterStayWhilePressedAndExitWhenApart) {
+    const BodyId wall = Body(BodyType::Static, {0.0f, 0.0f, 0.0f});
+    const ShapeId wallShape = Box(wall, {1.0f, 0.0f, 4.0f}, 0.0f, 3.0f);
+    const BodyId ball = Body(BodyType::Dynamic, {-3.0f, 0.0f, 0.0f});
+    const ShapeId ballShape = Circle(ball, 0.5f, 0.0f, 2.0f);
+    world.SetVelocity(ball, {5.0f, 0.0f, 0.0f});
+
+    EXPECT_LT(StepWhile(ballShape, wallShape, "", 100), 100);
+    EXPECT_EQ(PhasesOf(ballShape, wallShape), "Enter Stay");
+    for (int i = 0; i < 10; ++i) {
+        world.SetVelocity(ball, {5.0f, 0.0f, 0.0f});
+        world.Step(STEP);
+        EXPECT_EQ(PhasesOf(ballShape, wallShape), "Stay");
+    }
+    EXPECT_NEAR(world.Position(ball).x, -1.0f, 0.05f) << "the wall stops the ball";
+
+    world.SetVelocity(ball, {-5.0f, 0.0f, 0.0f});
+    EXPECT_LT(StepWhile(ballShape, wallShape, "Stay", 10), 10);
+    EXPECT_EQ(PhasesOf(ballShape, wallShape), "Exit");
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(ballShape, wallShape), "");
+}
+
+TEST_F(PhysicsWorldTest, SolidsMeetOnlyWhereTheirHeightRangesOverlap) {
+    struct Case {
+        float wallMin;
+        float wallMax;
+        bool blocks;
+    };
+    // The ball stands from 0 to 2.
+    const Case cases[] = {
+        {3.0f, 4.0f, false},   // well above
+        {2.0f, 3.0f, false},   // ranges that only meet at 2
+        {-1.0f, 0.0f, false},  // a floor under the ball
+        {1.9f, 3.0f, true},   {-1.0f, 0.1f, true}, {0.5f, 1.5f, true},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld w;
+        BodyDef wallDef;
+        const BodyId wall = w.CreateBody(wallDef);
+        ShapeDef box;
+        box.type = ShapeType::Box;
+        box.size = {1.0f, 0.0f, 4.0f};
+        box.yMin = c.wallMin;
+        box.yMax = c.wallMax;
+        w.CreateShape(wall, box);
+        BodyDef ballDef;
+        ballDef.type = BodyType::Dynamic;
+        ballDef.position = {-3.0f, 0.0f, 0.0f};
+        const BodyId ball = w.CreateBody(ballDef);
+        ShapeDef circle;
+        w.CreateShape(ball, circle);
+        w.SetVelocity(ball, {5.0f, 0.0f, 0.0f});
+
+        int events = 0;
+        for (int i = 0; i < 100; ++i) {
+            w.Step(STEP);
+            events += static_cast<int>(w.ContactEvents().size());
+        }
+        SCOPED_TRACE(testing::Message() << "wall from " << c.wallMin << " to " << c.wallMax);
+        if (c.blocks) {
+            EXPECT_LT(w.Position(ball).x, -0.9f);
+            EXPECT_GT(events, 0);
+        } else {
+            EXPECT_NEAR(w.Position(ball).x, 7.0f, 0.01f) << "passes at full speed";
+            EXPECT_EQ(events, 0);
+        }
+    }
+}
+
+TEST_F(PhysicsWorldTest, ABodyLiftedOrLoweredMeetsWhatItsNewHeightMeets) {
+    const BodyId wall = Body(BodyType::Static, {0.0f, 0.0f, 0.0f});
+    const ShapeId wallShape = Box(wall, {1.0f, 0.0f, 4.0f}, 0.0f, 3.0f);
+    const BodyId ball = Body(BodyType::Dynamic, {-1.0f, 0.0f, 0.0f});
+    const ShapeId ballShape = Circle(ball, 0.5f, 0.0f, 2.0f);
+    world.Step(STEP);
+    world.Step(STEP);
+    ASSERT_EQ(PhasesOf(ballShape, wallShape), "Stay");
+
+    world.Teleport(ball, {-1.0f, 4.0f, 0.0f}, 0.0f);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(ballShape, wallShape), "Exit");
+    world.SetVelocity(ball, {5.0f, 0.0f, 0.0f});
+    world.Step(STEP);
+    world.Step(STEP);
+    world.SetVelocity(ball, {0.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(world.Position(ball).x, -0.8f, 1e-4f) << "above the wall, nothing stops it";
+
+    // Lowered into the wall, it is pushed out again.
+    world.Teleport(ball, {-0.8f, 0.0f, 0.0f}, 0.0f);
+    for (int i = 0; i < 30; ++i) {
+        world.Step(STEP);
+    }
+    EXPECT_EQ(PhasesOf(ballShape, wallShape), "Stay");
+    EXPECT_LT(world.Position(ball).x, -0.95f);
+}
+
+TEST_F(PhysicsWorldTest, FallingTriggerTouchesNothingAboveThenTheBodyThenTheGround) {
+    const BodyId ground = Body(BodyType::Static, {0.0f, 0.0f, 0.0f});
+    const ShapeId groundShape = Box(ground, {20.0f, 0.0f, 20.0f}, -1.0f, 0.0f);
+    const BodyId character = Body(BodyType::Dynamic, {0.0f, 0.0f, 0.0f});
+    const ShapeId characterShape = Circle(character, 0.5f, 0.0f, 2.0f);
+    // A supply box that a script lowers: a kinematic body with a trigger from 0 to 1.
+    const BodyId box = Body(BodyType::Kinematic, {0.2f, 10.0f, 0.0f});
+    const ShapeId boxShape = Box(box, {1.0f, 0.0f, 1.0f}, 0.0f, 1.0f, true);
+
+    world.Step(STEP);
+    EXPECT_TRUE(world.ContactEvents().empty()) << "high above, the box touches nothing";
+
+    world.Teleport(box, {0.2f, 1.5f, 0.0f}, 0.0f);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(boxShape, characterShape), "Enter Stay");
+    EXPECT_EQ(PhasesOf(boxShape, groundShape), "");
+    const auto events = world.ContactEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[0].isTrigger);
+
+    world.Teleport(box, {0.2f, -0.5f, 0.0f}, 0.0f);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(boxShape, groundShape), "Enter Stay") << "a static shape, seen all the same";
+    EXPECT_EQ(PhasesOf(boxShape, characterShape), "Stay");
+    EXPECT_NEAR(world.Position(character).x, 0.0f, 1e-6f) << "a trigger pushes nothing";
+
+    world.Teleport(box, {0.2f, 5.0f, 0.0f}, 0.0f);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(boxShape, groundShape), "Exit");
+    EXPECT_EQ(PhasesOf(boxShape, characterShape), "Exit");
+}
+
+TEST_F(PhysicsWorldTest, ScriptMovedTriggerCrossesStaticShapesAndOtherTriggers) {
+    const BodyId wall = Body(BodyType::Static, {3.0f, 0.0f, 0.0f});
+    const ShapeId wallShape = Box(wall, {1.0f, 0.0f, 1.0f}, 0.0f, 3.0f);
+    const BodyId item = Body(BodyType::Static, {6.0f, 0.0f, 0.0f});
+    const ShapeId itemShape = Circle(item, 0.5f, 0.0f, 1.0f, true);
+    // A weapon carried by a script: no body of its own would see these without our overlaps.
+    const BodyId weapon = Body(BodyType::Kinematic, {0.0f, 0.0f, 0.0f});
+    const ShapeId weaponShape = Circle(weapon, 0.5f, 0.0f, 2.0f, true);
+
+    // One letter a step: E for "Enter Stay", s for "Stay", x for "Exit", . for nothing.
+    const auto letter = [this](ShapeId a, ShapeId b) {
+        const std::string phases = PhasesOf(a, b);
+        return phases == "Enter Stay" ? 'E' : phases == "Stay" ? 's' : phases == "Exit" ? 'x' : '.';
+    };
+    std::string wallLog;
+    std::string itemLog;
+    for (int i = 1; i <= 16; ++i) {
+        world.Teleport(weapon, {0.3f + 0.5f * static_cast<float>(i), 0.0f, 0.0f}, 0.0f);
+        world.Step(STEP);
+        wallLog += letter(weaponShape, wallShape);
+        itemLog += letter(weaponShape, itemShape);
+    }
+    // Touching while the weapon's centre is within 0.5 of the wall's faces (x from 2 to 4)
+    // and within 1 of the item's centre (x from 5 to 7).
+    EXPECT_EQ(wallLog, "...Esssx........");
+    EXPECT_EQ(itemLog, ".........Esssx..");
+}
+
+TEST_F(PhysicsWorldTest, ImpulseCarriesABodyAsFarAsItsMassAndDragAllow) {
+    struct Case {
+        float mass;
+        float drag;
+    };
+    const Case cases[] = {{1.0f, 1.0f}, {2.0f, 4.0f}, {0.5f, 2.0f}, {3.0f, 0.5f}};
+    const Vector3 direction = Vector3(0.6f, 0.0f, -0.8f);
+    constexpr int STEPS = 150;
+    for (const Case& c : cases) {
+        PhysicsWorld w;
+        BodyDef def;
+        def.type = BodyType::Dynamic;
+        def.position = {1.0f, 0.0f, 2.0f};
+        def.mass = c.mass;
+        def.drag = c.drag;
+        const BodyId body = w.CreateBody(def);
+        w.CreateShape(body, ShapeDef{});
+        w.AddImpulse(body, direction * 5.0f);
+        SCOPED_TRACE(testing::Message() << "mass " << c.mass << ", drag " << c.drag);
+        EXPECT_NEAR(w.Velocity(body).magnitude(), 5.0f / c.mass, 1e-5f);
+        for (int i = 0; i < STEPS; ++i) {
+            w.Step(STEP);
+        }
+        // Box2D damps the velocity before it moves the body: v ← v / (1 + drag·dt), then
+        // x ← x + v·dt. The distance is a geometric series; with no end, v0 / drag.
+        const double v0 = 5.0 / c.mass;
+        const double a = 1.0 / (1.0 + c.drag * STEP);
+        const double expected = STEP * v0 * a * (1.0 - std::pow(a, STEPS)) / (1.0 - a);
+        const Vector3 moved = w.Position(body) - Vector3(1.0f, 0.0f, 2.0f);
+        EXPECT_NEAR(moved.magnitude(), expected, 1e-3 * expected);
+        EXPECT_NEAR(Vector3::Dot(moved.normalized(), direction), 1.0f, 1e-5f);
+    }
+}
+
+TEST_F(PhysicsWorldTest, YawTurnsForwardTowardRightAsTheCoreRotationsDo) {
+    BodyDef def;
+    def.position = {2.0f, 0.0f, 3.0f};
+    def.yaw = 90.0f;
+    const BodyId body = world.CreateBody(def);
+    ShapeDef box;
+    box.type = ShapeType::Box;
+    box.center = {1.0f, 0.0f, 0.0f};
+    box.size = {0.4f, 0.0f, 2.0f};
+    const ShapeId shape = world.CreateShape(body, box);
+    EXPECT_NEAR(world.Yaw(body), 90.0f, 1e-4f);
+
+    const engine::Quaternion rotation = engine::Quaternion::Euler(0.0f, 90.0f, 0.0f);
+    const Vector3 center = Vector3(2.0f, 1.0f, 3.0f) + rotation * Vector3(1.0f, 0.0f, 0.0f);
+    const Vector3 alongLocalZ = rotation * Vector3(0.0f, 0.0f, 0.9f);
+    std::vector<ShapeId> hits;
+    for (const Vector3 p : {center, center + alongLocalZ, center - alongLocalZ}) {
+        world.OverlapPoint(p, hits);
+        EXPECT_EQ(hits, std::vector<ShapeId>{shape}) << p.x << ", " << p.z;
+    }
+    const Vector3 alongLocalX = rotation * Vector3(0.5f, 0.0f, 0.0f);
+    world.OverlapPoint(center + alongLocalX, hits);
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(PhysicsWorldTest, QueriesFilterByLayerHeightAndTriggers) {
+    const BodyId wall = Body(BodyType::Static, {0.0f, 0.0f, 0.0f});
+    const ShapeId wallShape = Box(wall, {2.0f, 0.0f, 2.0f}, 0.0f, 3.0f, false, 3);
+    const BodyId pickup = Body(BodyType::Static, {1.8f, 0.0f, 0.0f});
+    const ShapeId pickupShape = Circle(pickup, 0.5f, 0.0f, 1.0f, true);
+
+    std::vector<ShapeId> hits;
+    world.OverlapCircle({1.5f, 0.5f, 0.0f}, 0.6f, hits);
+    EXPECT_EQ(hits, std::vector<ShapeId>{wallShape});
+    world.OverlapCircle({1.5f, 0.5f, 0.0f}, 0.6f, hits, QueryFilter{.includeTriggers = true});
+    EXPECT_EQ(hits, (std::vector<ShapeId>{wallShape, pickupShape}));
+    world.OverlapCircle({1.5f, 0.5f, 0.0f}, 0.6f, hits, QueryFilter{.layerMask = 1u << 3});
+    EXPECT_EQ(hits, std::vector<ShapeId>{wallShape});
+    world.OverlapCircle({1.5f, 0.5f, 0.0f}, 0.6f, hits, QueryFilter{.layerMask = 1u << 2});
+    EXPECT_TRUE(hits.empty());
+    world.OverlapCircle({1.5f, 0.5f, 0.0f}, 0.4f, hits);
+    EXPECT_TRUE(hits.empty()) << "the disc ends 0.1 short of the wall";
+    world.OverlapCircle({1.5f, 3.5f, 0.0f}, 0.6f, hits);
+    EXPECT_TRUE(hits.empty()) << "above the wall";
+
+    world.OverlapPoint({0.9f, 3.0f, 0.9f}, hits);
+    EXPECT_EQ(hits, std::vector<ShapeId>{wallShape}) << "the top is part of the wall";
+    world.OverlapPoint({1.1f, 1.0f, 0.0f}, hits);
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(PhysicsWorldTest, ShapesOfOneBodyNeverPair) {
+    const BodyId character = Body(BodyType::Dynamic, {0.0f, 0.0f, 0.0f});
+    Circle(character, 0.5f, 0.0f, 2.0f);
+    ShapeDef weapon;
+    weapon.center = {0.6f, 0.0f, 0.0f};
+    weapon.radius = 0.6f;
+    weapon.isTrigger = true;
+    world.CreateShape(character, weapon);
+    world.Step(STEP);
+    EXPECT_TRUE(world.ContactEvents().empty());
+}
+
+TEST_F(PhysicsWorldTest, RemovedShapesEndTheirPairsSilently) {
+    const BodyId ground = Body(BodyType::Static, {0.0f, 0.0f, 0.0f});
+    const ShapeId groundShape = Box(ground, {10.0f, 0.0f, 10.0f}, -1.0f, 0.0f);
+    const BodyId item = Body(BodyType::Static, {0.0f, 0.5f, 0.0f});
+    const ShapeId itemShape = Circle(item, 0.5f, -1.0f, 0.5f, true);
+    const BodyId box = Body(BodyType::Kinematic, {0.0f, 0.5f, 0.0f});
+    const ShapeId boxShape = Box(box, {1.0f, 0.0f, 1.0f}, -1.0f, 0.5f, true);
+    world.Step(STEP);
+    ASSERT_EQ(PhasesOf(itemShape, groundShape), "Enter Stay");
+    ASSERT_EQ(PhasesOf(itemShape, boxShape), "Enter Stay");
+    ASSERT_EQ(PhasesOf(boxShape, groundShape), "Enter Stay");
+
+    // A callback destroys the item while the step's events are dispatched: the events that
+    // follow name a shape that reads as gone.
+    world.DestroyShape(itemShape);
+    EXPECT_FALSE(world.IsValid(itemShape));
+    EXPECT_FALSE(world.IsEnabled(itemShape));
+    EXPECT_TRUE(world.IsEnabled(groundShape));
+    EXPECT_THROW(world.UserData(itemShape), std::logic_error);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(itemShape, groundShape), "");
+    EXPECT_EQ(PhasesOf(itemShape, boxShape), "");
+    EXPECT_EQ(PhasesOf(boxShape, groundShape), "Stay");
+
+    // A slot used again gets a new handle; the old one still reads as gone.
+    const ShapeId reused = Circle(item, 0.5f, -1.0f, 0.5f, true);
+    EXPECT_EQ(reused.index, itemShape.index);
+    EXPECT_FALSE(world.IsValid(itemShape));
+
+    world.SetEnabled(box, false);
+    EXPECT_FALSE(world.IsEnabled(boxShape));
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(boxShape, groundShape), "");
+    EXPECT_EQ(PhasesOf(reused, groundShape), "Enter Stay");
+    world.SetEnabled(box, true);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(boxShape, groundShape), "Enter Stay") << "enabled again, a fresh pair";
+
+    world.SetEnabled(boxShape, false);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(boxShape, groundShape), "");
+    world.SetEnabled(boxShape, true);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(boxShape, groundShape), "Enter Stay");
+
+    world.DestroyBody(box);
+    EXPECT_FALSE(world.IsValid(boxShape));
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(boxShape, groundShape), "");
+    EXPECT_EQ(PhasesOf(reused, groundShape), "Stay");
+}
+
+TEST_F(PhysicsWorldTest, RejectsShapesThatCannotExist) {
+    const BodyId body = Body(BodyType::Static, {});
+    ShapeDef circle;
+    circle.radius = 0.0f;
+    EXPECT_THROW(world.CreateShape(body, circle), std::invalid_argument);
+    ShapeDef range;
+    range.yMin = 2.0f;
+    range.yMax = 2.0f;
+    EXPECT_THROW(world.CreateShape(body, range), std::invalid_argument);
+    ShapeDef layer;
+    layer.layer = 32;
+    EXPECT_THROW(world.CreateShape(body, layer), std::invalid_argument);
+    ShapeDef concave;
+    concave.type = ShapeType::Polygon;
+    concave.points = {{0, 0, 0}, {2, 0, 0}, {1, 0, 0.5f}, {2, 0, 2}, {0, 0, 2}};
+    EXPECT_THROW(world.CreateShape(body, concave), std::invalid_argument);
+    ShapeDef triangle;
+    triangle.type = ShapeType::Polygon;
+    triangle.points = {{0, 0, 0}, {2, 0, 0}, {0, 0, 2}};
+    const ShapeId shape = world.CreateShape(body, triangle);
+    std::vector<ShapeId> hits;
+    world.OverlapPoint({0.5f, 1.0f, 0.5f}, hits);
+    EXPECT_EQ(hits, std::vector<ShapeId>{shape});
+    world.OverlapPoint({1.5f, 1.0f, 1.5f}, hits);
+    EXPECT_TRUE(hits.empty());
+}
+
+}  // namespace
