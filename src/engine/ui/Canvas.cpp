@@ -1,0 +1,132 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace engine {
+namespace {
+
+void ArrangeLayouts(GameObject& object) {
+    if (!object.activeInHierarchy()) {
+        return;
+    }
+    for (ContentSizeFitter* fitter : object.GetComponents<ContentSizeFitter>()) {
+        if (fitter->enabled()) {
+            fitter->SetLayout();
+        }
+    }
+    for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
+        if (group->enabled()) {
+            group->SetLayout();
+        }
+    }
+    for (Transform* child : object.transform().children()) {
+        ArrangeLayouts(*child->gameObject());
+    }
+}
+
+}  // namespace
+
+void Canvas::VisitGraphics(GameObject& object, std::optional<Rect> clip,
+                           const std::function<void(Graphic&, const std::optional<Rect>&)>& visit) {
+    if (!object.activeInHierarchy()) {
+        return;
+    }
+    if (const auto* mask = object.GetComponent<RectMask2D>(); mask != nullptr && mask->enabled()) {
+        if (const auto* rect = object.GetComponent<RectTransform>(); rect != nullptr) {
+            const Rect own = rect->ScreenRect();
+            clip = clip ? RectIntersection(*clip, own) : own;
+        }
+    }
+    for (Graphic* graphic : object.GetComponents<Graphic>()) {
+        if (graphic->enabled() && graphic->rectTransform() != nullptr) {
+            visit(*graphic, clip);
+        }
+    }
+    for (Transform* child : object.transform().children()) {
+        VisitGraphics(*child->gameObject(), clip, visit);
+    }
+}
+
+float CanvasScaler::ScaleFactor() const {
+    const float w = static_cast<float>(Screen::width()) / std::max(1.0f, referenceResolution.x);
+    const float h = static_cast<float>(Screen::height()) / std::max(1.0f, referenceResolution.y);
+    // Blending the logarithms keeps a screen twice as wide and half as tall at scale 1 for
+    // a match of 0.5. The match is used clamped; the field keeps whatever was written.
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float blended = std::log2(w) + (std::log2(h) - std::log2(w)) * match;
+    return std::exp2(blended);
+}
+
+void Canvas::Awake() {
+    RectTransform::Of(*gameObject());
+}
+
+float Canvas::scaleFactor() const {
+    const Canvas* root = this;
+    if (const auto* rect = GetComponent<RectTransform>(); rect != nullptr) {
+        root = rect->rootCanvas();
+    }
+    const auto* scaler = root->GetComponent<CanvasScaler>();
+    const float scale = scaler != nullptr && scaler->enabled() ? scaler->ScaleFactor() : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+Vector2 Canvas::size() const {
+    const float scale = scaleFactor();
+    return {static_cast<float>(Screen::width()) / scale,
+            static_cast<float>(Screen::height()) / scale};
+}
+
+std::vector<Canvas*> Canvas::RootCanvases() {
+    std::vector<Canvas*> roots;
+    for (Canvas* canvas : FindObjectsOfType<Canvas>()) {
+        const GameObject* up = canvas->gameObject()->parent();
+        bool nested = false;
+        for (; up != nullptr && !nested; up = up->parent()) {
+            nested = up->GetComponent<Canvas>() != nullptr;
+        }
+        if (!nested) {
+            roots.push_back(canvas);
+        }
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return roots;
+}
+
+void Canvas::UpdateLayouts() {
+    for (Canvas* canvas : RootCanvases()) {
+        ArrangeLayouts(*canvas->gameObject());
+    }
+}
+
+std::vector<Graphic*> Canvas::Raycast(Vector2 screen) {
+    std::vector<Graphic*> hits;
+    for (Canvas* canvas : RootCanvases()) {
+        VisitGraphics(*canvas->gameObject(), std::nullopt,
+                      [&hits, screen](Graphic& graphic, const std::optional<Rect>& clip) {
+                          if (!graphic.raycastTarget || (clip && !RectContains(*clip, screen)) ||
+                              !CanvasGroup::BlocksRaycastsAt(*graphic.gameObject()) ||
+                              !graphic.rectTransform()->ContainsScreenPoint(screen)) {
+                              return;
+                          }
+                          hits.push_back(&graphic);
+                      });
+    }
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+}  // namespace engine

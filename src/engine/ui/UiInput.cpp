@@ -1,0 +1,68 @@
+#include "engine/ui/UiInput.h"
+
+namespace engine {
+namespace {
+
+// Nobody reads the queue when no event system runs; past this many waiting events the oldest
+// go, so a long run without one does not hoard keystrokes.
+constexpr size_t MAX_PENDING = 256;
+
+struct UiInputState {
+    std::vector<UiInput::TextEvent> pendingText;
+    std::vector<Vector2> pendingScroll;
+    std::vector<UiInput::TextEvent> text;
+    std::vector<Vector2> scroll;
+};
+
+UiInputState& State() {
+    static UiInputState state;
+    return state;
+}
+
+template <class T>
+void Push(std::vector<T>& queue, T value) {
+    if (queue.size() >= MAX_PENDING) {
+        queue.erase(queue.begin());
+    }
+    queue.push_back(std::move(value));
+}
+
+}  // namespace
+
+const std::vector<UiInput::TextEvent>& UiInput::textEvents() {
+    return State().text;
+}
+
+const std::vector<Vector2>& UiInput::scrollEvents() {
+    return State().scroll;
+}
+
+void UiInput::Driver::Text(std::string utf8) {
+    Push(State().pendingText, TextEvent{TextEvent::Kind::Text, std::move(utf8)});
+}
+
+void UiInput::Driver::Backspace() {
+    Push(State().pendingText, TextEvent{TextEvent::Kind::Backspace, {}});
+}
+
+void UiInput::Driver::Submit() {
+    Push(State().pendingText, TextEvent{TextEvent::Kind::Submit, {}});
+}
+
+void UiInput::Driver::Scroll(Vector2 steps) {
+    Push(State().pendingScroll, steps);
+}
+
+void UiInput::Driver::BeginFrame() {
+    UiInputState& s = State();
+    s.text = std::move(s.pendingText);
+    s.scroll = std::move(s.pendingScroll);
+    s.pendingText.clear();
+    s.pendingScroll.clear();
+}
+
+void UiInput::Driver::Reset() {
+    State() = UiInputState{};
+}
+
+}  // namespace engine
