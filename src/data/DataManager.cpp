@@ -1,0 +1,138 @@
+#include "data/DataManager.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/BinaryStringStream.h"
+#include "engine/io/DataDirectory.h"
+#include "engine/io/Preferences.h"
+#include "engine/services/Analytics.h"
+#include "foundation/Utf16.h"
+#include "foundation/Utils.h"
+
+namespace {
+
+constexpr const char* FILE_NAME = "data.dat";
+constexpr const char* PLAYER_NAME = "player_name";
+constexpr int FIRST_LEVEL_THRESHOLD = 2;
+constexpr int LEVEL_THRESHOLD = 5;
+
+constexpr bool IsSaveKey(std::string_view key) {
+    return key.size() == 7 &&
+           std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+static_assert(IsSaveKey(SA_SAVE_KEY), "SA_SAVE_KEY must be 7 printable ASCII characters");
+
+std::string Scramble(std::string_view text) {
+    return Utf16ToUtf8(Utils::XOROperator(Utf8ToUtf16(text), Utf8ToUtf16(DataManager::KEY)));
+}
+
+bool Contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace
+
+const std::string_view DataManager::KEY = SA_SAVE_KEY;
+
+void DataManager::Init() {
+    dataPath = engine::DataDirectory::Get() / FILE_NAME;
+    LoadData();
+    CheckForLevelUp();
+    SaveData();
+}
+
+std::vector<std::uint8_t> DataManager::EncodeRecord(const GameData& data) {
+    return engine::BinaryStringStream::Write(Scramble(data.ToJson()));
+}
+
+GameData DataManager::DecodeRecord(std::span<const std::uint8_t> bytes) {
+    return GameData::FromJson(Scramble(engine::BinaryStringStream::Read(bytes)), FILE_NAME);
+}
+
+void DataManager::LoadData() {
+    const std::optional<std::string> content = engine::AtomicFile::ReadAll(dataPath);
+    if (!content) {
+        ResetData();
+        return;
+    }
+    try {
+        gameData = DecodeRecord(
+            std::span(reinterpret_cast<const std::uint8_t*>(content->data()), content->size()));
+        return;
+    } catch (const std::exception& e) {
+        engine::Log::Error("{}", e.what());
+    }
+    // The damaged bytes may still hold progress that someone can recover by hand.
+    std::filesystem::path damaged = dataPath;
+    damaged += ".damaged";
+    try {
+        engine::AtomicFile::Write(damaged, *content);
+        engine::Log::Info("The save file that did not load is kept as {}", damaged.string());
+    } catch (const std::exception& e) {
+        engine::Log::Warning("The save file that did not load could not be kept: {}", e.what());
+    }
+    ResetData();
+}
+
+void DataManager::SaveData() {
+    const std::vector<std::uint8_t> bytes = EncodeRecord(gameData);
+    engine::DataDirectory::Ensure();
+    engine::AtomicFile::Write(dataPath, bytes);
+}
+
+void DataManager::ResetData() {
+    gameData = GameData{};
+    SaveData();
+}
+
+void DataManager::CheckForLevelUp() {
+    if (gameData.exp >= LEVEL_THRESHOLD) {
+        gameData.exp = 0;
+        ++gameData.level;
+    }
+}
+
+void DataManager::SetExp(int value) {
+    if (!gameData.tutorials.empty()) {
+        ++gameData.countExp;
+        engine::Analytics::SetUserProperty("level_user", LevelLabel());
+    }
+    const int threshold = gameData.level == 1 ? FIRST_LEVEL_THRESHOLD : LEVEL_THRESHOLD;
+    if (value == threshold) {
+        gameData.exp = 0;
+        ++gameData.level;
+    } else {
+        gameData.exp = value;
+    }
+}
+
+std::string DataManager::CharacterName() const {
+    return engine::Preferences::GetString(PLAYER_NAME, "");
+}
+
+void DataManager::SetCharacterName(std::string_view name) {
+    engine::Preferences::SetString(PLAYER_NAME, name);
+}
+
+bool DataManager::CheckSkinOwned(int id, SkinType skinType) const {
+    return Contains(skinType == SkinType::Hat ? gameData.hats : gameData.skins, id);
+}
+
+void DataManager::AddSkin(int id, SkinType skinType) {
+    (skinType == SkinType::Hat ? gameData.hats : gameData.skins).push_back(id);
+}
+
+bool DataManager::HasCompleteTut(int id) const {
+    return Contains(gameData.tutorials, id);
+}
+
+void DataManager::CompleteTut(int id) {
+    gameData.tutorials.push_back(id);
+}
+
+std::string DataManager::LevelLabel() const {
+    return "lv" + std::to_string(gameData.countExp);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The keeper of the player's progress: one GameData record in memory and its save file
+// "data.dat" in the data directory. It loads the file when it registers as the global
+// instance (and writes it back at once), so every other manager finds the record ready.
+// Nothing else is saved implicitly: callers change the record through the operations below
+// and call SaveData() themselves. The display name lives in the preference store.
+//
+// The file is the record's JSON text scrambled with KEY (Utils::XOROperator) and wrapped as a
+// binary string stream; a new player's file is 103 bytes. Every save goes through a temporary
+// beside the file that is then renamed over it, so a crash leaves the old or the new record.
+// A file that does not load is copied to "data.dat.damaged" before a new record replaces it.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/GameData.h"
+#include "data/SkinType.h"
+#include "engine/core/Singleton.h"
+
+class DataManager : public engine::Singleton<DataManager> {
+  public:
+    // The scramble key, fixed when the game is built (the CMake setting SA_SAVE_KEY); it must
+    // never change, or the players' files stop loading.
+    static const std::string_view KEY;
+
+    std::filesystem::path dataPath;
+    GameData gameData;
+
+    int Coin() const { return gameData.coin; }
+    // Stored as given: no bound, no save, no message.
+    void SetCoin(int value) { gameData.coin = value; }
+    int Level() const { return gameData.level; }
+    int Exp() const { return gameData.exp; }
+    // The experience rule: counts the update for analytics once a tutorial is done, then
+    // levels up when `value` is exactly the level's threshold (2 at level 1, else 5).
+    void SetExp(int value);
+    std::string CharacterName() const;
+    void SetCharacterName(std::string_view name);
+
+    void LoadData();
+    // Throws std::runtime_error when the file cannot be written; the record stays in memory.
+    void SaveData();
+    void ResetData();
+    void CheckForLevelUp();
+
+    bool CheckSkinOwned(int id, SkinType skinType) const;
+    void AddSkin(int id, SkinType skinType);
+    bool HasCompleteTut(int id) const;
+    void CompleteTut(int id);
+
+    // The level label analytics reports: "lv" followed by countExp.
+    std::string LevelLabel() const;
+
+    // The bytes of a save file holding `data`, and the record in such bytes. DecodeRecord
+    // throws std::runtime_error with a one-line reason for anything that is not one.
+    static std::vector<std::uint8_t> EncodeRecord(const GameData& data);
+    static GameData DecodeRecord(std::span<const std::uint8_t> bytes);
+
+  protected:
+    void Init() override;
+};
