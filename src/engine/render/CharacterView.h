@@ -1,0 +1,70 @@
+#pragma once
+// A character's body as seen from above: shoulders and body in the skin's colours and
+// pattern, hands and feet, the head with a hat, and eyes on the front of the head so the
+// player can tell where it faces (its object's forward, +z). The pose shows what the
+// character is doing; the animation controller of the character sets it.
+//
+//   running      feet and hands swing at a steady cadence; each footfall raises the footstep
+//                listeners (the footstep sound hangs there)
+//   sliding      stretched forward in a dive, hands ahead
+//   fallen       on its back, head away from the way it faces, stars circling the head
+//   standingUp   back from fallen to standing over STAND_UP_SECONDS
+//   dead         lying like fallen, greyed, crossed-out eyes
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/Renderable.h"
+
+namespace engine {
+
+enum class CharacterPose { Idle, Running, Sliding, Fallen, StandingUp, Dead };
+enum class BodyPattern { Solid, Stripes, Dots, Checks, Split };
+enum class HatShape { None, Cap, Beanie, Crown, TopHat, Horns, Halo, Antenna, Helmet };
+
+// The catalogues' names ("stripes", "top_hat"); none for an unknown name.
+std::optional<BodyPattern> BodyPatternFromName(std::string_view name);
+std::optional<HatShape> HatShapeFromName(std::string_view name);
+
+class CharacterView : public Renderable {
+  public:
+    static constexpr float STAND_UP_SECONDS = 0.6f;
+    static constexpr float STEPS_PER_SECOND = 3.2f;
+
+    float radius = 0.75f;  // half the shoulder width, in local units
+    Color bodyColor{0.91f, 0.27f, 0.23f};
+    Color patternColor = Color::white();
+    BodyPattern pattern = BodyPattern::Solid;
+    Color skinColor{1.0f, 0.85f, 0.7f};
+    HatShape hat = HatShape::None;
+    Color hatColor{0.85f, 0.23f, 0.19f};
+    Color hatAccentColor = Color::white();
+    bool castShadow = false;
+
+    CharacterPose pose() const { return pose_; }
+    // Changes the pose (its clock starts again; setting the current pose changes nothing).
+    void SetPose(CharacterPose pose);
+    // Seconds of game time in the current pose.
+    float poseTime() const;
+
+    int AddFootstepListener(std::function<void()> listener);
+    void RemoveFootstepListener(int id);
+
+    void OnEnable() override;
+    void Update() override;
+
+    float BoundingRadius() const override;
+    void Draw(RenderContext& context) const override;
+
+  private:
+    CharacterPose pose_ = CharacterPose::Idle;
+    float poseStart_ = 0.0f;
+    float stride_ = 0.0f;  // running cycles so far; a footfall at every half
+    std::vector<std::pair<int, std::function<void()>>> footstepListeners_;
+    int nextListener_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace engine {
+namespace {
+
+Texture::Decoder& InstalledDecoder() {
+    static Texture::Decoder decoder;
+    return decoder;
+}
+
+uint32_t Channel(float v) {
+    return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height, std::vector<uint32_t> pixels)
+    : width_(width), height_(height), pixels_(std::move(pixels)) {
+    if (width <= 0 || height <= 0 ||
+        pixels_.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        throw std::invalid_argument(fmt::format("a {}x{} texture needs {} pixels, not {}", width,
+                                                height, std::max(0, width) * std::max(0, height),
+                                                pixels_.size()));
+    }
+}
+
+Texture::Texture(int width, int height, Color fill)
+    : Texture(width, height,
+              std::vector<uint32_t>(static_cast<size_t>(std::max(0, width)) *
+                                        static_cast<size_t>(std::max(0, height)),
+                                    Pack(fill))) {}
+
+uint32_t Texture::Pack(Color c) {
+    return Channel(c.a) << 24 | Channel(c.r) << 16 | Channel(c.g) << 8 | Channel(c.b);
+}
+
+Color Texture::Unpack(uint32_t argb) {
+    const auto f = [argb](int shift) {
+        return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f;
+    };
+    return {f(16), f(8), f(0), f(24)};
+}
+
+void Texture::SetDecoder(Decoder decoder) {
+    InstalledDecoder() = std::move(decoder);
+}
+
+TexturePtr Texture::Decode(std::span<const std::byte> encoded) {
+    if (!InstalledDecoder()) {
+        throw std::runtime_error("no image decoder is installed");
+    }
+    return InstalledDecoder()(encoded);
+}
+
+TexturePtr Texture::Load(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error(fmt::format("{}: cannot open the image", path.string()));
+    }
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        return Decode(std::as_bytes(std::span<const char>(bytes)));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(fmt::format("{}: {}", path.string(), e.what()));
+    }
+}
+
+}  // namespace engine
