@@ -1,16 +1,21 @@
 #include "app/App.h"
 
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
 
 #include <fmt/format.h>
 
+#include "ads/AdsSettings.h"
 #include "app/GameScenes.h"
+#include "data/ResetPlayerData.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
@@ -18,8 +23,18 @@
 #include "engine/core/World.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Preferences.h"
+#include "engine/services/ServiceSettings.h"
+#include "engine/services/ads/AdScript.h"
+#include "engine/services/ads/AdSdkSettings.h"
+#include "engine/services/ads/TestAdScreen.h"
+#include "engine/ui/UiScript.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/Script.h"
+#include "platform/sdl/FrameBuffer.h"
+#include "platform/sdl/JoystickScript.h"
+#include "platform/sdl/RenderSystem.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/audio/SdlAudioDevice.h"
 
 #ifndef SA_VERSION
 #define SA_VERSION "0.0.0"
@@ -39,13 +54,43 @@ struct Options {
     std::string script;
     std::string trace;
     bool verbose = false;
+    bool resetData = false;
+    bool yes = false;
+    std::string window;  // "WxH"
+    bool fullscreen = false;
+    std::string screenshot;
+    std::optional<double> screenshotAt;
+    bool runInBackground = false;
 };
+
+// The window (or headless, the virtual screen) size of --window.
+struct ScreenSize {
+    int width = 540;
+    int height = 960;
+};
+
+ScreenSize ParseWindowSize(const std::string& text) {
+    ScreenSize size;
+    char separator = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &size.width, &separator, &size.height, &rest) != 3 ||
+        (separator != 'x' && separator != 'X') || size.width < 100 || size.height < 100 ||
+        size.width > 8192 || size.height > 8192) {
+        throw std::runtime_error(fmt::format(
+            "--window: '{}' is not a size like 540x960 (100 to 8192 pixels each way)", text));
+    }
+    return size;
+}
 
 void DeclareSettings() {
     engine::Settings::Declare("seed", -1, "seed of the random generator; -1 draws one");
     engine::Settings::Declare("frame_dt", 1.0 / 60.0,
                               "length of one headless frame in seconds of virtual time");
     engine::Settings::Declare("verbose", false, "log information lines to stderr too");
+    engine::DeclareServiceSettings();
+    DeclareAdsSettings();
+    engine::SdlBackend::DeclareSettings();
+    engine::SdlAudioDevice::DeclareSettings();
 }
 
 int Fail(const std::string& message) {
@@ -58,6 +103,9 @@ int Fail(const std::string& message) {
 int Run(const std::vector<std::string>& arguments) {
     DeclareSettings();
     engine::Settings::ResetValues();
+    engine::RegisterUiScriptSteps();
+    engine::RegisterAdScriptStep();
+    engine::RegisterJoystickStep();
     Options options;
     CLI::App cli{
         "Slide Arena: a top-down arena brawler. Steer with the joystick, lift the "
@@ -79,6 +127,21 @@ int Run(const std::vector<std::string>& arguments) {
         ->check(CLI::ExistingFile);
     cli.add_option("--trace", options.trace, "write what happens as JSON lines to this file");
     cli.add_flag("--verbose", options.verbose, "log information lines to stderr");
+    cli.add_option("--window", options.window,
+                   "window size WxH (540x960); headless, the size of the screenshots");
+    cli.add_flag("--fullscreen", options.fullscreen, "fill the screen with the window");
+    cli.add_flag("--run-in-background", options.runInBackground,
+                 "keep running while the window is not in front");
+    auto* screenshot = cli.add_option("--screenshot", options.screenshot,
+                                      "save a PNG of the frame at --screenshot-at to this file");
+    cli.add_option("--screenshot-at", options.screenshotAt,
+                   "seconds of real (virtual, when headless) time of the screenshot (0)")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshot);
+    cli.add_flag("--reset-data", options.resetData,
+                 "delete the save, the preferences and the caches in the data directory (asks "
+                 "first)");
+    cli.add_flag("--yes", options.yes, "answer yes to the question of --reset-data");
     cli.footer("Settings (--config):\n" + engine::Settings::Describe());
 
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -92,18 +155,49 @@ int Run(const std::vector<std::string>& arguments) {
 
     // Everything the run reads is checked before anything is written.
     std::optional<engine::Script> script;
+    ScreenSize screen;
     try {
         if (!options.config.empty()) {
             engine::Settings::LoadFile(options.config);
         }
+        engine::SdlBackend::ApplySettings();
+        engine::CheckAdSdkSettings();
         if (!options.script.empty()) {
             script = engine::Script::Load(options.script);
+        }
+        if (!options.window.empty()) {
+            screen = ParseWindowSize(options.window);
+        }
+        if (!options.screenshot.empty()) {
+            const std::filesystem::path parent =
+                std::filesystem::absolute(options.screenshot).parent_path();
+            if (!std::filesystem::is_directory(parent)) {
+                throw std::runtime_error(
+                    fmt::format("--screenshot: the directory {} does not exist", parent.string()));
+            }
         }
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+    if (options.resetData) {
+        if (!options.dataDir.empty()) {
+            engine::DataDirectory::Set(options.dataDir);
+        }
+        if (!options.yes && isatty(STDIN_FILENO) == 0) {
+            return Fail("--reset-data asks on a terminal; add --yes to run it without one");
+        }
+        try {
+            return ResetPlayerData(engine::DataDirectory::Get(), options.yes, std::cin, std::cout)
+                       ? 0
+                       : 1;
+        } catch (const std::exception& e) {
+            return Fail(e.what());
+        }
+    }
     if (!options.headless) {
-        return Fail("this build has no window yet; run it with --headless");
+        if (const auto reason = engine::SdlBackend::VideoUnavailable()) {
+            return Fail(*reason + "; run it with --headless");
+        }
     }
 
     auto world = std::make_unique<engine::World>();
@@ -151,17 +245,54 @@ int Run(const std::vector<std::string>& arguments) {
     if (!options.scene.empty() && options.scene != BOOT_SCENE) {
         world->LoadSceneAsync(options.scene, engine::LoadSceneMode::Additive);
     }
-    engine::HeadlessOptions headless;
-    headless.frameDt = options.frameDt.value_or(engine::Settings::GetDouble("frame_dt"));
-    headless.maxSeconds = options.maxSeconds;
-    headless.script = script ? &*script : nullptr;
-    const long frames = engine::HeadlessBackend::Run(*world, headless);
+    engine::InstallImageDecoder();
+    engine::TestAdScreen::SetViewer(options.headless ? engine::AdViewer::Simulated
+                                                     : engine::AdViewer::Person);
+    long frames = 0;
+    int code = 0;
+    if (options.headless) {
+        engine::Screen::SetSize(screen.width, screen.height);
+        // Headless runs draw only the frame they save.
+        std::optional<engine::FrameBuffer> picture;
+        std::optional<engine::RenderSystem> render;
+        if (!options.screenshot.empty()) {
+            picture.emplace(screen.width, screen.height);
+            render.emplace(*world, *picture, false);
+            render->RequestScreenshot(options.screenshot, options.screenshotAt.value_or(0.0));
+        }
+        engine::HeadlessOptions headless;
+        headless.frameDt = options.frameDt.value_or(engine::Settings::GetDouble("frame_dt"));
+        headless.maxSeconds = options.maxSeconds;
+        headless.script = script ? &*script : nullptr;
+        frames = engine::HeadlessBackend::Run(*world, headless);
+    } else {
+        engine::WindowOptions window;
+        window.width = screen.width;
+        window.height = screen.height;
+        window.fullscreen = options.fullscreen;
+        window.runInBackground = options.runInBackground;
+        window.maxSeconds = options.maxSeconds;
+        window.script = script ? &*script : nullptr;
+        if (!options.screenshot.empty()) {
+            window.screenshot = options.screenshot;
+            window.screenshotAt = options.screenshotAt.value_or(0.0);
+        }
+        engine::SdlAudioDevice audio;
+        audio.Open();
+        try {
+            frames = engine::SdlBackend::Run(*world, window);
+        } catch (const std::exception& e) {
+            engine::Log::Error("{}", e.what());
+            code = 1;
+        }
+        audio.Close();
+    }
     engine::Log::Info("Stopped after {} frames", frames);
     // The world's teardown still writes to the trace and the log, so they close after it.
     world.reset();
     engine::Trace::Close();
     engine::Log::CloseFile();
-    return 0;
+    return code;
 }
 
 }  // namespace app

@@ -1,10 +1,86 @@
 #include "app/GameScenes.h"
 
+#include <string>
+#include <vector>
+
+#include "ads/AdMobController.h"
+#include "ads/AdsController.h"
+#include "ads/IronSourceAdsController.h"
+#include "app/Sandbox.h"
+#include "data/DataManager.h"
+#include "data/FirebaseServiceController.h"
+#include "data/LevelDataController.h"
+#include "data/SkinCatalogue.h"
+#include "data/SkinManager.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
 #include "foundation/MessageManager.h"
+#include "foundation/startup/GameController.h"
+#include "foundation/startup/Initializer.h"
+#include "foundation/startup/SceneController.h"
+#include "foundation/startup/StartupScenes.h"
+#include "match/map/ArenaBuilder.h"
+
+namespace {
+
+void BuildBoot(engine::Scene&) {
+    // The catalogues first: a broken one stops the first scene at once, naming file and field.
+    std::vector<Skin> skins = LoadSkinCatalogue("skins", SkinType::Skin);
+    std::vector<Skin> hats = LoadSkinCatalogue("hats", SkinType::Hat);
+    engine::GameObject::Create("MessageManager")->AddComponent<MessageManager>();
+    engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
+    engine::GameObject::Create("SceneController")->AddComponent<SceneController>();
+    engine::GameObject::Create("GameController")->AddComponent<GameController>();
+    engine::GameObject::Create("LevelDataController")->AddComponent<LevelDataController>();
+    auto* skinManager = engine::GameObject::Create("SkinManager")->AddComponent<SkinManager>();
+    skinManager->skins = std::move(skins);
+    skinManager->hats = std::move(hats);
+    engine::GameObject::Create("FirebaseServiceController")
+        ->AddComponent<FirebaseServiceController>();
+    // The ad networks in the order the facade falls back through them: the mediation network
+    // first, then the app-open one (which has no ad of the kinds the facade asks for); the
+    // in-house network goes last. They exist before the facade, which collects its children
+    // when it registers; start-up waits for the mediation network to come up.
+    engine::GameObject* ads = engine::GameObject::Create("AdsController");
+    engine::GameObject::Create("IronSourceAdsController", ads)
+        ->AddComponent<IronSourceAdsController>();
+    engine::GameObject::Create("AdMobController", ads)->AddComponent<AdMobController>();
+    ads->AddComponent<AdsController>();
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::GameObject::Create("Initializer")->AddComponent<Initializer>();
+}
+
+// A scene that is still to be built: its name as a title on a plain background.
+engine::SceneBuilder TitleOnly(std::string title) {
+    return [title](engine::Scene&) {
+        engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+        engine::GameObject* root = canvas->gameObject();
+        engine::UiFactory::CreateImage("Background", root, engine::Color(0.1f, 0.12f, 0.22f))
+            ->rectTransform()
+            ->Stretch();
+        engine::UiFactory::CreateText("Title", root, title, 110.0f)
+            ->rectTransform()
+            ->SetSizeDelta({1000.0f, 200.0f});
+    };
+}
+
+}  // namespace
 
 void RegisterGameScenes(engine::World& world) {
-    world.RegisterScene(BOOT_SCENE, [](engine::Scene&) {
-        engine::GameObject::Create("MessageManager")->AddComponent<MessageManager>();
-    });
+    RegisterSandboxScene(world);
+    // The arenas show their maps until matches are played on them.
+    for (int map = 1; map <= MAP_SCENE_COUNT; ++map) {
+        const std::string name = std::to_string(map);
+        world.RegisterScene(name, [name](engine::Scene&) { BuildArenaScene(name); });
+    }
+    world.RegisterScene(BOOT_SCENE, BuildBoot);
+    RegisterStartupScenes(world);
+    world.RegisterScene("MainMenu", TitleOnly("Main Menu"));
+    world.RegisterScene("Tutorial", TitleOnly("Tutorial"));
 }

@@ -128,11 +128,12 @@ int RunQuietly(const std::vector<std::string>& arguments, std::string* err = nul
 TEST(AppTest, HeadlessRunWritesValidTraceLinesAndReplaysThemExactly) {
     TempDir dir;
     std::vector<std::vector<Json>> runs;
-    for (const char* name : {"first.jsonl", "second.jsonl"}) {
-        const fs::path trace = dir / name;
+    // Each run starts from a new player's data directory, as a replay must.
+    for (const char* name : {"first", "second"}) {
+        const fs::path trace = dir / (std::string(name) + ".jsonl");
         std::string err;
         ASSERT_EQ(RunQuietly({"--headless", "--max-seconds", "2", "--trace", trace.string(),
-                              "--seed", "1", "--data-dir", (dir / "data").string()},
+                              "--seed", "1", "--data-dir", (dir / name).string()},
                              &err),
                   0)
             << err;
@@ -141,7 +142,7 @@ TEST(AppTest, HeadlessRunWritesValidTraceLinesAndReplaysThemExactly) {
     ASSERT_FALSE(runs[0].empty());
     EXPECT_TRUE(FindLine(runs[0], "scene", "op", "load").has_value());
     EXPECT_EQ(LastFrame(runs[0]), 120) << "2 s of 1/60 s frames";
-    EXPECT_TRUE(fs::exists(dir / "data" / "slidearena.log"));
+    EXPECT_TRUE(fs::exists(dir / "first" / "slidearena.log"));
     for (auto& run : runs) {
         for (Json& line : run) {
             line.erase("rt");

@@ -85,7 +85,9 @@ Script Script::Parse(const nlohmann::json& steps, std::string_view fileName) {
         if (!step.Value().is_object()) {
             throw step.Error("must be an object with \"at\" and \"do\"");
         }
-        const double at = step.Float("at");
+        (void)step.Float("at");  // checks it is there and a number
+        // Read at full precision: 0.3 must not become 0.30000001 and miss its frame.
+        const double at = step.Value().at("at").get<double>();
         if (at < 0.0) {
             throw step.Error("at", "must not be negative");
         }
