@@ -361,6 +361,8 @@ TEST_F(HeadlessRunTest, RunStopsAtItsLengthOrAtAQuit) {
         {"a quit before the end", R"([{"at": 0.55, "do": "quit"}])", 1.0, 5},
         {"a quit after the end", R"([{"at": 5, "do": "quit"}])", 1.0, 10},
         {"a quit at the start", R"([{"at": 0, "do": "quit"}])", 1.0, 0},
+        // 0.3 read as a 32-bit float is a hair past the third frame and would let it run.
+        {"a quit on a frame's own time", R"([{"at": 0.3, "do": "quit"}])", 1.0, 2},
     };
     for (const LengthCase& c : cases) {
         SCOPED_TRACE(c.label);
