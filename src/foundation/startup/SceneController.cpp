@@ -39,15 +39,8 @@ void SceneController::Init() {
 
 void SceneController::LoadScene(const std::string& sceneName, bool saveData, bool showOpenAd) {
     (void)showOpenAd;  // the app-open ad is the ad facade's business, not the loader's
-    if (loading_) {
-        engine::Log::Warning("LoadScene(\"{}\") refused: the switch to \"{}\" is still running",
-                             sceneName, target_);
-        return;
-    }
-    if (!engine::World::Current()->HasScene(sceneName)) {
-        engine::Log::Error("LoadScene(\"{}\") refused: no such scene", sceneName);
-        return;
-    }
+    // The save comes before everything, a refused switch included: the caller's progress is
+    // on disk whether or not this switch happens.
     if (saveData) {
         if (DataManager* data = DataManager::Instance(); data != nullptr) {
             try {
@@ -58,6 +51,15 @@ void SceneController::LoadScene(const std::string& sceneName, bool saveData, boo
                 engine::Log::Error("Saving before loading \"{}\" failed: {}", sceneName, e.what());
             }
         }
+    }
+    if (loading_) {
+        engine::Log::Warning("LoadScene(\"{}\") refused: the switch to \"{}\" is still running",
+                             sceneName, target_);
+        return;
+    }
+    if (!engine::World::Current()->HasScene(sceneName)) {
+        engine::Log::Error("LoadScene(\"{}\") refused: no such scene", sceneName);
+        return;
     }
     loading_ = true;
     target_ = sceneName;

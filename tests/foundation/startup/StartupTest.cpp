@@ -207,6 +207,15 @@ TEST_F(StartupTest, SavingFirstWritesTheSaveFileBeforeTheOverlayShows) {
     EXPECT_TRUE(std::filesystem::exists(save));
     EXPECT_EQ(SceneManager::GetSceneByName("Loading"), nullptr) << "the save came first";
     FinishSwitch();
+
+    // A switch that is refused still saves first: the caller's progress is not lost.
+    SceneController::Instance()->LoadScene("1", false, false);
+    Step(5);
+    std::filesystem::remove(save);
+    SceneController::Instance()->LoadScene("Menu", true, false);
+    EXPECT_TRUE(Logged(engine::LogLevel::Warning, "LoadScene(\"Menu\") refused"));
+    EXPECT_TRUE(std::filesystem::exists(save)) << "saved although refused";
+    FinishSwitch();
     engine::DataDirectory::Set({});
 }
 
