@@ -1,5 +1,7 @@
 #include "engine/services/ads/AdSdkCommon.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -68,7 +70,11 @@ bool Fills(std::minstd_rand& random, std::string_view fillKey) {
 }
 
 void Later(double delay, std::function<void()> task) {
-    MainThread::PostAt(Time::realtimeSinceStartup() + delay, std::move(task));
+    // Strictly after now: a request made before this frame's pump must not be answered in
+    // the same frame.
+    const double due = std::nextafter(Time::realtimeSinceStartup() + delay,
+                                      std::numeric_limits<double>::infinity());
+    MainThread::PostAt(due, std::move(task));
 }
 
 void TraceEvent(std::string_view sdk, std::string_view event, const Trace::Line& details) {

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "AdSdkFixture.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 namespace {
 
@@ -138,6 +142,32 @@ TEST_F(MediationSdkTest, AShowWithNothingReadyFailsInALaterFrame) {
     Step();
     EXPECT_EQ(errors, (Names{"The SDK is not initialised", "No interstitial is ready to show"}));
     EXPECT_FALSE(TestAdScreen::IsShowing());
+}
+
+// A screen that asks for an interstitial in its own update and writes down the frame in
+// which the SDK answers.
+class InterstitialAsker : public engine::Component {
+  public:
+    std::int64_t askedIn = -1;
+    std::int64_t answeredIn = -1;
+
+    void Update() override {
+        if (askedIn < 0) {
+            askedIn = engine::Time::frameCount();
+            MediationSdk::ShowInterstitial();
+        }
+    }
+};
+
+TEST_F(MediationSdkTest, AnAnswerNeverArrivesInTheFrameThatAskedForIt) {
+    // Made before the SDK's first task, so it updates before the task queue in each frame.
+    auto* asker = engine::GameObject::Create("Asker")->AddComponent<InterstitialAsker>();
+    MediationSdk::Init("test-key");
+    MediationSdk::Events().interstitial.showFailed.AddListener(
+        [asker](const engine::AdError&) { asker->answeredIn = engine::Time::frameCount(); });
+    Step(3);
+    ASSERT_GE(asker->askedIn, 0);
+    EXPECT_EQ(asker->answeredIn, asker->askedIn + 1);
 }
 
 TEST_F(MediationSdkTest, AnInterstitialLoadsWhenAskedAndShowsOnce) {
