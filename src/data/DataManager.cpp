@@ -1,7 +1,11 @@
 #include "data/DataManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
+#include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
@@ -29,6 +33,14 @@ std::string Scramble(std::string_view text) {
     return Utf16ToUtf8(Utils::XOROperator(Utf8ToUtf16(text), Utf8ToUtf16(DataManager::KEY)));
 }
 
+// Records are taken from the file as they are, so a counter may already be at the top of
+// its range; it stays there rather than overflowing.
+void Increment(int& counter) {
+    if (counter < INT_MAX) {
+        ++counter;
+    }
+}
+
 bool Contains(const std::vector<int>& ids, int id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -49,7 +61,14 @@ std::vector<std::uint8_t> DataManager::EncodeRecord(const GameData& data) {
 }
 
 GameData DataManager::DecodeRecord(std::span<const std::uint8_t> bytes) {
-    return GameData::FromJson(Scramble(engine::BinaryStringStream::Read(bytes)), FILE_NAME);
+    std::string text;
+    try {
+        text = Scramble(engine::BinaryStringStream::Read(bytes));
+    } catch (const std::runtime_error& e) {
+        // The stream reader does not know which file it reads; the JSON errors already say.
+        throw std::runtime_error(fmt::format("{}: {}", FILE_NAME, e.what()));
+    }
+    return GameData::FromJson(text, FILE_NAME);
 }
 
 void DataManager::LoadData() {
@@ -91,19 +110,19 @@ void DataManager::ResetData() {
 void DataManager::CheckForLevelUp() {
     if (gameData.exp >= LEVEL_THRESHOLD) {
         gameData.exp = 0;
-        ++gameData.level;
+        Increment(gameData.level);
     }
 }
 
 void DataManager::SetExp(int value) {
     if (!gameData.tutorials.empty()) {
-        ++gameData.countExp;
+        Increment(gameData.countExp);
         engine::Analytics::SetUserProperty("level_user", LevelLabel());
     }
     const int threshold = gameData.level == 1 ? FIRST_LEVEL_THRESHOLD : LEVEL_THRESHOLD;
     if (value == threshold) {
         gameData.exp = 0;
-        ++gameData.level;
+        Increment(gameData.level);
     } else {
         gameData.exp = value;
     }

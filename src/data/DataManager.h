@@ -56,7 +56,7 @@ class DataManager : public engine::Singleton<DataManager> {
     std::string LevelLabel() const;
 
     // The bytes of a save file holding `data`, and the record in such bytes. DecodeRecord
-    // throws std::runtime_error with a one-line reason for anything that is not one.
+    // throws std::runtime_error "data.dat: <reason>" for anything that is not one.
     static std::vector<std::uint8_t> EncodeRecord(const GameData& data);
     static GameData DecodeRecord(std::span<const std::uint8_t> bytes);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ class SaveDataTest : public datatest::DataFixture {
     DataManager* Register() { return Create<DataManager>("DataManager"); }
 };
 
-TEST_F(SaveDataTest, ANewPlayersFileIsWrittenAtOnceAndIs103BytesAsSpecified) {
+TEST_F(SaveDataTest, ANewPlayersFileIsWrittenAtOnceAndIs103Bytes) {
     Register();
     const std::string json =
         R"({"coin":0,"level":1,"exp":0,"countExp":0,"skins":[1],"hats":[0],"tutorials":[]})";
@@ -128,6 +129,12 @@ TEST_P(DamagedSaveTest, LogsOneErrorKeepsACopyAndStartsANewRecord) {
     DataManager* data = Register();
 
     EXPECT_EQ(CountLogs(LogLevel::Error), 1);
+    // Whatever is wrong with it, the message says which file it is.
+    for (const auto& line : logs) {
+        if (line.level == LogLevel::Error) {
+            EXPECT_TRUE(line.message.starts_with("data.dat: ")) << line.message;
+        }
+    }
     EXPECT_EQ(data->gameData, GameData{});
     EXPECT_EQ(SavedRecord(), GameData{});
     EXPECT_EQ(ReadBytes(dataDir / "data.dat.damaged"), GetParam().bytes);
@@ -200,6 +207,23 @@ TEST_F(SaveDataTest, RegistrationLevelsUpOneStepAtMostAndSaves) {
         EXPECT_EQ(SavedRecord().level, 4);
         Restart();
     }
+}
+
+TEST_F(SaveDataTest, CountersAtTheTopOfTheRangeStayThereInsteadOfOverflowing) {
+    GameData record;
+    record.level = INT_MAX;
+    record.exp = 7;
+    record.countExp = INT_MAX;
+    record.tutorials = {0};
+    WriteSave(record);
+    DataManager* data = Register();  // levels up at registration
+    EXPECT_EQ(data->Level(), INT_MAX);
+    EXPECT_EQ(data->Exp(), 0);
+
+    data->SetExp(5);
+    EXPECT_EQ(data->Level(), INT_MAX);
+    EXPECT_EQ(data->gameData.countExp, INT_MAX);
+    EXPECT_EQ(TraceOf("user_property").back()["value"], "lv2147483647");
 }
 
 TEST_F(SaveDataTest, WinsCountForAnalyticsOnlyOnceATutorialIsDone) {
