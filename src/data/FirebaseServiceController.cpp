@@ -246,6 +246,11 @@ engine::Routine FirebaseServiceController::WaitForMediationThenLoad() {
         engine::Log::Error("Start-up stopped: there is no SceneController to leave the splash");
         co_return;
     }
+    // Start-up can end while the boot's own switch to the splash still runs, and a switch
+    // asked for meanwhile is refused: wait for it, or the game would stay on the splash.
+    while (scenes->isLoading()) {
+        co_await engine::NextFrame();
+    }
     const DataManager* data = DataManager::Instance();
     if (data != nullptr && data->HasCompleteTut(TUTORIAL)) {
         scenes->LoadScene("MainMenu", true, true);

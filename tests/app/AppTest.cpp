@@ -125,6 +125,27 @@ int RunQuietly(const std::vector<std::string>& arguments, std::string* err = nul
 
 // --- a good run ----------------------------------------------------------------------------
 
+TEST(AppTest, StartUpThatEndsDuringTheSwitchToTheSplashStillLeavesIt) {
+    // A fetch that fails at once ends start-up while the boot's switch to the splash runs.
+    TempDir dir;
+    const fs::path config = dir / "config.json";
+    std::ofstream(config) << R"({"remote_config": {"fetch": "fail"}})";
+    const fs::path trace = dir / "t.jsonl";
+    std::string err;
+    ASSERT_EQ(RunQuietly({"--headless", "--max-seconds", "4", "--config", config.string(),
+                          "--trace", trace.string(), "--data-dir", (dir / "data").string()},
+                         &err),
+              0)
+        << err;
+    const std::vector<Json> lines = ReadTrace(trace);
+    bool tutorial = false;
+    for (const Json& line : lines) {
+        tutorial = tutorial || (line["kind"] == "scene" && line["op"] == "active" &&
+                                line["name"] == "Tutorial");
+    }
+    EXPECT_TRUE(tutorial) << "a new player reaches the tutorial";
+}
+
 TEST(AppTest, HeadlessRunWritesValidTraceLinesAndReplaysThemExactly) {
     TempDir dir;
     std::vector<std::vector<Json>> runs;
