@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -240,6 +242,11 @@ void ExpectRefused(const BadInputCase& c) {
 }  // namespace
 
 TEST(AppTest, BadInputExitsWithTwoAndWritesNothing) {
+    // "No --headless" is bad input only where no window can open: make sure of that here too,
+    // on a developer's desktop as in CI.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
     const std::vector<BadInputCase> cases = {
         {"unknown flag", {"--headless", "--bogus"}, {}, {"--bogus"}},
         {"frame length of zero", {"--headless", "--frame-dt", "0"}, {}, {"--frame-dt"}},
@@ -274,7 +281,7 @@ TEST(AppTest, BadInputExitsWithTwoAndWritesNothing) {
          {{"script.json", R"({"at": 1, "do": "quit"})"}},
          {"script.json"}},
         {"unknown scene", {"--headless", "--scene", "Nowhere"}, {}, {"Nowhere"}},
-        {"no --headless", {}, {}, {"--headless"}},
+        {"no --headless and no display", {}, {}, {"--headless"}},
     };
     for (const BadInputCase& c : cases) {
         SCOPED_TRACE(c.label);
