@@ -22,13 +22,6 @@ struct Bounds {
     constexpr Vector3 min() const { return center - extents; }
     constexpr Vector3 max() const { return center + extents; }
 
-    constexpr bool Contains(Vector3 p) const {
-        const Vector3 lo = min();
-        const Vector3 hi = max();
-        return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z &&
-               p.z <= hi.z;
-    }
-
     void Encapsulate(Vector3 p) {
         const Vector3 lo = min();
         const Vector3 hi = max();

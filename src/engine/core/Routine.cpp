@@ -297,8 +297,4 @@ void RoutineScheduler::Clear() {
     endOfFrameCount_ = 0;
 }
 
-size_t RoutineScheduler::waitingCount() const {
-    return frameQueue_.size() + fixedQueue_.size() + endQueue_.size();
-}
-
 }  // namespace engine

@@ -49,8 +49,6 @@ class RoutineScheduler {
     // Drops every queued wait and record (a new engine starts clean).
     void Clear();
 
-    size_t waitingCount() const;
-
   private:
     struct Entry {
         RoutineRef state;

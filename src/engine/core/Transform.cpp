@@ -72,14 +72,6 @@ Transform* Transform::root() {
     return t;
 }
 
-int Transform::GetSiblingIndex() const {
-    if (parent_ == nullptr) {
-        return 0;
-    }
-    const auto& siblings = parent_->children_;
-    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
-}
-
 Transform* Transform::Find(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);

@@ -63,7 +63,6 @@ class Transform {
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
     const std::vector<Transform*>& children() const { return children_; }
-    int GetSiblingIndex() const;
     Transform* root();
     bool IsChildOf(const Transform* ancestor) const;
     // A descendant by name; "a/b" walks a path of names.
