@@ -16,6 +16,11 @@ constexpr int VELOCITY_ITERATIONS = 8;
 constexpr int POSITION_ITERATIONS = 3;
 constexpr int MAX_LAYER = 31;
 
+// A freed slot's next generation: never 0, which is how a handle says "none".
+std::uint32_t NextGeneration(std::uint32_t generation) {
+    return generation == UINT32_MAX ? 1 : generation + 1;
+}
+
 b2Vec2 OnPlane(Vector3 v) {
     return {v.x, v.z};
 }
@@ -390,13 +395,13 @@ void PhysicsWorld::DestroyBody(BodyId body) {
         Impl::Shape& s = impl_->shapes[slot];
         s.alive = false;
         s.fixture = nullptr;  // Box2D frees the fixtures with the body
-        s.generation = s.generation == UINT32_MAX ? 1 : s.generation + 1;
+        s.generation = NextGeneration(s.generation);
         impl_->freeShapes.push_back(slot);
     }
     b.shapes.clear();
     impl_->world.DestroyBody(b.body);
     b.body = nullptr;
-    b.generation = b.generation == UINT32_MAX ? 1 : b.generation + 1;
+    b.generation = NextGeneration(b.generation);
     impl_->freeBodies.push_back(body.index);
 }
 
@@ -588,7 +593,7 @@ void PhysicsWorld::DestroyShape(ShapeId shape) {
     std::erase(b.shapes, shape.index);
     impl_->ApplyMass(b);
     s.alive = false;
-    s.generation = s.generation == UINT32_MAX ? 1 : s.generation + 1;
+    s.generation = NextGeneration(s.generation);
     impl_->freeShapes.push_back(shape.index);
 }
 
