@@ -6,7 +6,7 @@
 namespace engine {
 
 Camera* Camera::main() {
-    for (Camera* camera : FindObjectsOfType<Camera>()) {
+    for (Camera* camera : World::Current()->Components<Camera>()) {
         if (camera->isMain) {
             return camera;
         }

@@ -67,6 +67,7 @@ class GameObject : public Object {
 
   private:
     friend class World;
+    friend class SceneLoader;
     friend class Transform;
     friend class Component;
 

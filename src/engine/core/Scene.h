@@ -24,7 +24,7 @@ class Scene {
     const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
 
   private:
-    friend class World;
+    friend class SceneLoader;
     std::string name_;
     int handle_;
     bool loaded_ = false;
@@ -43,7 +43,7 @@ class AsyncOperation {
     bool allowSceneActivation = true;
 
   private:
-    friend class World;
+    friend class SceneLoader;
     float progress_ = 0.0f;
     bool done_ = false;
 };

@@ -111,7 +111,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     World* world = World::Current();
     if (wasRoot && parent != nullptr) {
-        world->RemoveRoot(gameObject_);
+        SceneLoader::RemoveRoot(gameObject_);
     }
     parent_ = parent;
     if (parent != nullptr) {
@@ -126,8 +126,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         };
         adopt(this, adopt);
     } else {
-        world->SetRoot(gameObject_, gameObject_->scene_);
+        SceneLoader::AddRoot(gameObject_, gameObject_->scene_);
     }
+    world->registry_.HierarchyChanged();
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
-#include "engine/core/Trace.h"
 
 namespace engine {
 namespace {
@@ -51,13 +50,6 @@ void ForEachInSubtree(GameObject* object, const std::function<void(GameObject*)>
     }
 }
 
-void TraceScene(const char* op, const std::string& name) {
-    // The unnamed scene of objects made outside any scene is not worth a line.
-    if (!name.empty() && Trace::Enabled()) {
-        Trace::Write("scene", {{"op", op}, {"name", name}});
-    }
-}
-
 }  // namespace
 
 World::World() {
@@ -67,18 +59,11 @@ World::World() {
     gCurrent = this;
     Time::Driver::Reset();
     RoutineScheduler::Get().Clear();
-    keptScene_ = std::make_unique<Scene>("DontDestroyOnLoad", 0);
-    keptScene_->loaded_ = true;
 }
 
 World::~World() {
     // Tear down as an unload would, so components see OnDisable and OnDestroy.
-    for (auto& scene : scenes_) {
-        if (scene->loaded_) {
-            UnloadNow(scene.get());
-        }
-    }
-    UnloadNow(keptScene_.get());
+    scenes_.UnloadAll();
     RunDestruction();
     RoutineScheduler::Get().Clear();
     objects_.clear();
@@ -97,7 +82,11 @@ World* World::Current() {
 }
 
 void World::AddSystem(WorldSystem* system) {
-    systems_.push_back(system);
+    // After every system of the same or an earlier order: equal orders keep the order added.
+    const auto at = std::upper_bound(
+        systems_.begin(), systems_.end(), system->order(),
+        [](SystemOrder order, const WorldSystem* other) { return order < other->order(); });
+    systems_.insert(at, system);
 }
 
 void World::RemoveSystem(WorldSystem* system) {
@@ -113,55 +102,71 @@ void World::Call(Component* component, const char* callback, void (Component::*m
 void World::Frame(float unscaledDelta, double realNow) {
     const float scaledDelta = std::min(unscaledDelta, MAX_DELTA_TIME) * Time::timeScale();
     Time::Driver::BeginFrame(realNow, unscaledDelta, scaledDelta);
-    RoutineScheduler& routines = RoutineScheduler::Get();
+    InputPhase();
+    FixedStepsPhase(scaledDelta);
+    UpdatePhase();
+    AfterUpdatePhase();
+    RenderPhase();
+    CleanupPhase();
+}
 
+void World::CallEach(std::vector<Component*>& list, const char* callback,
+                     void (Component::*method)()) {
+    // Index loop: components enabled meanwhile join the list's end and wait for their Start.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c != nullptr && c->activeAndEnabled_ && c->started_) {
+            Call(c, callback, method);
+        }
+    }
+}
+
+void World::InputPhase() {
     for (WorldSystem* system : systems_) {
         system->Input();
     }
     RunStarts();
+}
 
+void World::FixedStepsPhase(float scaledDelta) {
     const double fixedDt = Time::fixedDeltaTime();
     fixedAccumulator_ += scaledDelta;
     while (fixedAccumulator_ + 1e-9 >= fixedDt) {
         fixedAccumulator_ -= fixedDt;
         fixedClock_ += fixedDt;
         Time::Driver::BeginFixedStep(fixedClock_);
-        for (size_t i = 0; i < fixedList_.size(); ++i) {
-            Component* c = fixedList_[i];
-            if (c != nullptr && c->activeAndEnabled_ && c->started_) {
-                Call(c, "FixedUpdate", &Component::FixedUpdate);
-            }
-        }
+        CallEach(fixedList_, "FixedUpdate", &Component::FixedUpdate);
         for (WorldSystem* system : systems_) {
             system->PhysicsStep(static_cast<float>(fixedDt));
         }
-        routines.RunFixedStep();
+        RoutineScheduler::Get().RunFixedStep();
     }
     Time::Driver::EndFixedSteps();
+}
 
+void World::UpdatePhase() {
     RunStarts();
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
-        if (c != nullptr && c->activeAndEnabled_ && c->started_) {
-            Call(c, "Update", &Component::Update);
-        }
-    }
-    routines.RunFrame();
+    CallEach(updateList_, "Update", &Component::Update);
+    RoutineScheduler::Get().RunFrame();
+}
+
+void World::AfterUpdatePhase() {
     for (WorldSystem* system : systems_) {
         system->AfterUpdate(Time::deltaTime());
     }
-    for (size_t i = 0; i < lateList_.size(); ++i) {
-        Component* c = lateList_[i];
-        if (c != nullptr && c->activeAndEnabled_ && c->started_) {
-            Call(c, "LateUpdate", &Component::LateUpdate);
-        }
-    }
+    CallEach(lateList_, "LateUpdate", &Component::LateUpdate);
+}
+
+void World::RenderPhase() {
     for (WorldSystem* system : systems_) {
         system->Render();
     }
-    routines.RunEndOfFrame();
+    RoutineScheduler::Get().RunEndOfFrame();
+}
+
+void World::CleanupPhase() {
     RunDestruction();
-    RunSceneOperations();
+    scenes_.RunOperations();
     Compact();
 }
 
@@ -246,6 +251,7 @@ void World::EnableComponent(Component* c) {
         return;
     }
     c->activeAndEnabled_ = true;
+    registry_.Added(c);
     if (c->hasFixedUpdate_) {
         AddSlot(fixedList_, c->fixedSlot_, c);
     }
@@ -266,6 +272,7 @@ void World::DisableComponent(Component* c) {
         return;
     }
     c->activeAndEnabled_ = false;
+    registry_.Removed(c);
     RemoveSlot(fixedList_, c->fixedSlot_, listsDirty_);
     RemoveSlot(updateList_, c->updateSlot_, listsDirty_);
     RemoveSlot(lateList_, c->lateSlot_, listsDirty_);
@@ -350,30 +357,6 @@ void World::PropagateActive(GameObject* root) {
 
 // --- objects -------------------------------------------------------------------------------
 
-Scene* World::EnsureActiveScene() {
-    if (buildingScene_ != nullptr) {
-        return buildingScene_;
-    }
-    if (activeScene_ == nullptr) {
-        // Objects made before any scene was loaded (tests, tools) live in an unnamed scene.
-        scenes_.push_back(std::make_unique<Scene>("", nextSceneHandle_++));
-        scenes_.back()->loaded_ = true;
-        activeScene_ = scenes_.back().get();
-    }
-    return activeScene_;
-}
-
-void World::SetRoot(GameObject* object, Scene* scene) {
-    object->scene_ = scene;
-    scene->roots_.push_back(object);
-}
-
-void World::RemoveRoot(GameObject* object) {
-    if (object->scene_ != nullptr) {
-        std::erase(object->scene_->roots_, object);
-    }
-}
-
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
     auto object = std::make_shared<GameObject>(std::move(name));
     GameObject* raw = object.get();
@@ -385,7 +368,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
         raw->scene_ = parent->scene_;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
-        SetRoot(raw, EnsureActiveScene());
+        SceneLoader::AddRoot(raw, scenes_.SceneForNewObject());
         raw->activeInHierarchy_ = true;
     }
     return raw;
@@ -555,7 +538,7 @@ void World::DestroyObjectNow(GameObject* root) {
     if (root->transform_.parent_ != nullptr) {
         root->transform_.DetachFromParent();
     } else {
-        RemoveRoot(root);
+        SceneLoader::RemoveRoot(root);
     }
     // Release children first so no object outlives its parent's bookkeeping.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -580,174 +563,31 @@ void World::DontDestroyOnLoad(GameObject* object) {
         return;
     }
     GameObject* root = object->transform_.root()->gameObject();
-    if (root->scene_ == keptScene_.get()) {
+    Scene* kept = scenes_.kept();
+    if (root->scene_ == kept) {
         return;
     }
-    RemoveRoot(root);
-    SetRoot(root, keptScene_.get());
-    ForEachInSubtree(root, [this](GameObject* o) { o->scene_ = keptScene_.get(); });
+    SceneLoader::RemoveRoot(root);
+    SceneLoader::AddRoot(root, kept);
+    ForEachInSubtree(root, [kept](GameObject* o) { o->scene_ = kept; });
+    registry_.HierarchyChanged();
 }
 
 void World::ForEachObject(const std::function<void(GameObject&)>& visit,
                           bool includeInactive) const {
+    // Collected first: a visit may create or destroy objects.
     std::vector<GameObject*> all;
-    auto collect = [&all, includeInactive](const Scene& scene) {
-        for (GameObject* root : scene.roots_) {
+    scenes_.ForEachLive([&all, includeInactive](const Scene& scene) {
+        for (GameObject* root : scene.GetRootGameObjects()) {
             ForEachInSubtree(root, [&all, includeInactive](GameObject* o) {
                 if (includeInactive || o->activeInHierarchy_) {
                     all.push_back(o);
                 }
             });
         }
-    };
-    for (const auto& scene : scenes_) {
-        if (scene->loaded_) {
-            collect(*scene);
-        }
-    }
-    collect(*keptScene_);
+    });
     for (GameObject* o : all) {
         visit(*o);
-    }
-}
-
-// --- scenes --------------------------------------------------------------------------------
-
-void World::RegisterScene(const std::string& name, SceneBuilder builder) {
-    builders_[name] = std::move(builder);
-}
-
-AsyncOperationPtr World::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
-    if (!HasScene(name)) {
-        Log::Error("Scene '{}' cannot be loaded: no such scene", name);
-        return nullptr;
-    }
-    auto operation = std::make_shared<AsyncOperation>();
-    sceneOps_.push_back(SceneOp{SceneOp::Kind::Load, name, mode, operation});
-    return operation;
-}
-
-AsyncOperationPtr World::UnloadSceneAsync(const std::string& name) {
-    if (GetSceneByName(name) == nullptr) {
-        Log::Error("Scene '{}' cannot be unloaded: it is not loaded", name);
-        return nullptr;
-    }
-    auto operation = std::make_shared<AsyncOperation>();
-    sceneOps_.push_back(SceneOp{SceneOp::Kind::Unload, name, LoadSceneMode::Additive, operation});
-    return operation;
-}
-
-Scene* World::GetSceneByName(const std::string& name) const {
-    for (const auto& scene : scenes_) {
-        if (scene->loaded_ && scene->name_ == name) {
-            return scene.get();
-        }
-    }
-    return nullptr;
-}
-
-std::vector<Scene*> World::loadedScenes() const {
-    std::vector<Scene*> out;
-    for (const auto& scene : scenes_) {
-        if (scene->loaded_) {
-            out.push_back(scene.get());
-        }
-    }
-    return out;
-}
-
-bool World::SetActiveScene(Scene* scene) {
-    if (scene == nullptr || !scene->loaded_ || scene == keptScene_.get()) {
-        return false;
-    }
-    if (activeScene_ != scene) {
-        activeScene_ = scene;
-        TraceScene("active", scene->name_);
-    }
-    return true;
-}
-
-void World::UnloadNow(Scene* scene) {
-    auto roots = scene->roots_;
-    for (GameObject* root : roots) {
-        Destroy(root, 0.0f);
-    }
-    RunDestruction();
-    scene->loaded_ = false;
-    scene->roots_.clear();
-    if (scene == keptScene_.get()) {
-        return;
-    }
-    TraceScene("unload", scene->name_);
-    if (activeScene_ == scene) {
-        activeScene_ = nullptr;
-        for (const auto& other : scenes_) {
-            if (other->loaded_) {
-                SetActiveScene(other.get());
-                break;
-            }
-        }
-    }
-}
-
-void World::LoadNow(const std::string& name) {
-    scenes_.push_back(std::make_unique<Scene>(name, nextSceneHandle_++));
-    Scene* scene = scenes_.back().get();
-    scene->loaded_ = true;
-    TraceScene("load", name);
-    Scene* previousBuilding = buildingScene_;
-    buildingScene_ = scene;
-    try {
-        builders_.at(name)(*scene);
-    } catch (const std::exception& e) {
-        Log::Error("Scene '{}' failed to build: {}", name, e.what());
-    }
-    buildingScene_ = previousBuilding;
-    if (activeScene_ == nullptr) {
-        SetActiveScene(scene);
-    }
-}
-
-void World::RunSceneOperations() {
-    // Operations complete in the order they were asked for; a load held before activation
-    // holds the ones behind it too.
-    while (!sceneOps_.empty()) {
-        SceneOp& op = sceneOps_.front();
-        if (op.kind == SceneOp::Kind::Unload) {
-            if (Scene* scene = GetSceneByName(op.name); scene != nullptr) {
-                UnloadNow(scene);
-            }
-            op.operation->progress_ = 1.0f;
-            op.operation->done_ = true;
-            sceneOps_.pop_front();
-            continue;
-        }
-        if (op.stage == 0) {
-            // The scene's content is "read" in the frame it was asked for; what remains is
-            // activation, which waits until it is allowed and then takes another frame.
-            op.operation->progress_ = 0.9f;
-            op.stage = 1;
-            return;
-        }
-        if (!op.operation->allowSceneActivation) {
-            return;
-        }
-        const std::string name = op.name;
-        const LoadSceneMode mode = op.mode;
-        AsyncOperationPtr operation = op.operation;
-        sceneOps_.pop_front();
-        if (mode == LoadSceneMode::Single) {
-            for (Scene* scene : loadedScenes()) {
-                UnloadNow(scene);
-            }
-        }
-        LoadNow(name);
-        if (mode == LoadSceneMode::Single) {
-            SetActiveScene(GetSceneByName(name));
-        }
-        operation->progress_ = 1.0f;
-        operation->done_ = true;
-        return;
     }
 }
 

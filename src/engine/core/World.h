@@ -3,34 +3,56 @@
 // plug into it (physics, navigation, rendering, input). One World is current at a time; the
 // static helpers (GameObject::Create, Instantiate, Destroy, SceneManager, ...) act on it.
 //
-// One frame, in this order: input; Start of new components; as many fixed steps as the game
-// time allows (each: FixedUpdate, physics step with its contact callbacks, routines waiting
-// for the fixed step); Start of components added meanwhile; Update; routines waiting for the
-// next frame, for seconds or for a condition; navigation agents; LateUpdate; render; routines
-// waiting for the end of the frame; deferred destruction; scene operations.
+// One frame runs these phases, in this order (see World::Frame):
+//   Input        systems' Input (scripted fingers, then the UI's pointer events); Start of
+//                new components
+//   FixedSteps   as many fixed steps as the game time allows, each: FixedUpdate, systems'
+//                PhysicsStep (contacts and their callbacks), routines waiting for the step
+//   Update       Start of components added meanwhile; Update; routines waiting for the next
+//                frame, for seconds or for a condition
+//   AfterUpdate  systems' AfterUpdate (tweens, then navigation agents); LateUpdate
+//   Render       systems' Render; routines waiting for the end of the frame
+//   Cleanup      deferred destruction; scene operations
+// Within a phase, systems run by their SystemOrder, then in the order they were added.
 
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
 
 namespace engine {
+
+// Where a system stands among the others in every phase it takes part in.
+enum class SystemOrder : int {
+    Input = 0,        // what feeds the frame's input, before anything reads it
+    Interface = 10,   // the UI's pointer and keyboard events
+    Physics = 20,     // the physics step and its contact callbacks
+    Animation = 30,   // tweens, after Update moved things
+    Navigation = 40,  // agents, after the tweens and Update set their destinations
+    Service = 50,     // world-owned state of the platform services
+    Render = 90,      // drawing the finished frame
+};
 
 // An engine service that takes part in the frame: the backends and physics/navigation.
 class WorldSystem {
   public:
+    explicit WorldSystem(SystemOrder order = SystemOrder::Service) : order_(order) {}
     virtual ~WorldSystem() = default;
     virtual void Input() {}
     virtual void PhysicsStep(float fixedDeltaTime) { (void)fixedDeltaTime; }
     virtual void AfterUpdate(float deltaTime) { (void)deltaTime; }
     virtual void Render() {}
+    SystemOrder order() const { return order_; }
+
+  private:
+    SystemOrder order_;
 };
 
 // Builds an object (its components and children) when instantiated.
@@ -55,6 +77,7 @@ class World {
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // Joins the frame at the system's order; leaves it on RemoveSystem.
     void AddSystem(WorldSystem* system);
     void RemoveSystem(WorldSystem* system);
     // The world's own instance of an engine service (physics, navigation, ...), made on first
@@ -76,35 +99,55 @@ class World {
     void ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive) const;
     size_t objectCount() const { return objects_.size(); }
 
+    // The enabled components on active objects that are T or derive from it, in scene order,
+    // without scanning or allocating. The list changes as components are enabled and
+    // disabled: copy it (FindObjectsOfType) to enable or disable things while going through.
+    template <class T>
+    ComponentList<T> Components() {
+        return ComponentList<T>(registry_.Of(std::type_index(typeid(T)), [](const Component* c) {
+            return dynamic_cast<const T*>(c) != nullptr;
+        }));
+    }
+
     // --- scenes
-    void RegisterScene(const std::string& name, SceneBuilder builder);
-    bool HasScene(const std::string& name) const { return builders_.contains(name); }
-    AsyncOperationPtr LoadSceneAsync(const std::string& name, LoadSceneMode mode);
-    AsyncOperationPtr UnloadSceneAsync(const std::string& name);
-    Scene* GetActiveScene() const { return activeScene_; }
-    bool SetActiveScene(Scene* scene);
-    Scene* GetSceneByName(const std::string& name) const;
-    // Loaded scenes in the order they were loaded (the kept-objects scene is not one of them).
-    std::vector<Scene*> loadedScenes() const;
-    bool sceneOperationsPending() const { return !sceneOps_.empty(); }
+    SceneLoader& scenes() { return scenes_; }
+    const SceneLoader& scenes() const { return scenes_; }
+    void RegisterScene(const std::string& name, SceneBuilder builder) {
+        scenes_.Register(name, std::move(builder));
+    }
+    bool HasScene(const std::string& name) const { return scenes_.Has(name); }
+    AsyncOperationPtr LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+        return scenes_.LoadAsync(name, mode);
+    }
+    AsyncOperationPtr UnloadSceneAsync(const std::string& name) {
+        return scenes_.UnloadAsync(name);
+    }
+    Scene* GetActiveScene() const { return scenes_.active(); }
+    bool SetActiveScene(Scene* scene) { return scenes_.SetActive(scene); }
+    Scene* GetSceneByName(const std::string& name) const { return scenes_.ByName(name); }
+    std::vector<Scene*> loadedScenes() const { return scenes_.Loaded(); }
+    bool sceneOperationsPending() const { return scenes_.pending(); }
 
   private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
+    friend class SceneLoader;
 
-    struct SceneOp {
-        enum class Kind { Load, Unload } kind;
-        std::string name;
-        LoadSceneMode mode;
-        AsyncOperationPtr operation;
-        int stage = 0;
-    };
     struct DelayedDestroy {
         double deadline;
         Ref<Object> target;
         bool isComponent;
     };
+
+    // The phases of a frame, in order.
+    void InputPhase();
+    void FixedStepsPhase(float scaledDelta);
+    void UpdatePhase();
+    void AfterUpdatePhase();
+    void RenderPhase();
+    void CleanupPhase();
+    void CallEach(std::vector<Component*>& list, const char* callback, void (Component::*method)());
 
     // Lifecycle.
     void Awaken(Component* component);
@@ -118,24 +161,13 @@ class World {
     void Retire(Component* component);
     void RunStarts();
     void RunDestruction();
-    void RunSceneOperations();
     void Compact();
-    void SetRoot(GameObject* object, Scene* scene);
-    void RemoveRoot(GameObject* object);
-    void UnloadNow(Scene* scene);
-    void LoadNow(const std::string& name);
-    Scene* EnsureActiveScene();
     void StopRoutinesBelow(GameObject* object);
     static void Call(Component* component, const char* callback, void (Component::*method)());
 
     std::vector<std::shared_ptr<GameObject>> objects_;
-    std::vector<std::unique_ptr<Scene>> scenes_;  // every scene ever loaded, in load order
-    std::unique_ptr<Scene> keptScene_;
-    Scene* activeScene_ = nullptr;
-    Scene* buildingScene_ = nullptr;
-    int nextSceneHandle_ = 1;
-    std::map<std::string, SceneBuilder> builders_;
-    std::deque<SceneOp> sceneOps_;
+    SceneLoader scenes_{*this};
+    ComponentRegistry registry_{*this};
 
     std::vector<Component*> fixedList_;
     std::vector<Component*> updateList_;
@@ -185,25 +217,34 @@ void Destroy(GameObject* object, float delay = 0.0f);
 void Destroy(Component* component, float delay = 0.0f);
 void DontDestroyOnLoad(GameObject* object);
 
+// The objects' components of type T in scene order; with `includeInactive`, also those that
+// are disabled or on inactive objects (a walk over the whole world).
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    World* world = World::Current();
+    if (!includeInactive) {
+        const ComponentList<T> live = world->Components<T>();
+        return std::vector<T*>(live.begin(), live.end());
+    }
     std::vector<T*> out;
-    World::Current()->ForEachObject(
-        [&out, includeInactive](GameObject& object) {
+    world->ForEachObject(
+        [&out](GameObject& object) {
             for (const auto& component : object.components()) {
-                auto* typed = dynamic_cast<T*>(component.get());
-                if (typed != nullptr && (includeInactive || typed->isActiveAndEnabled())) {
+                if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr) {
                     out.push_back(typed);
                 }
             }
         },
-        includeInactive);
+        true);
     return out;
 }
 
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-    auto all = FindObjectsOfType<T>(includeInactive);
+    if (!includeInactive) {
+        return World::Current()->Components<T>().front();
+    }
+    auto all = FindObjectsOfType<T>(true);
     return all.empty() ? nullptr : all.front();
 }
 

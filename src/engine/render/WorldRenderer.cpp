@@ -97,57 +97,51 @@ void DrawMesh(const MeshRenderer& mesh, const WorldView& view, Painter& painter,
 
 void WorldRenderer::Collect() {
     items_.clear();
-    World::Current()->ForEachObject(
-        [this](GameObject& object) {
-            for (const auto& component : object.components()) {
-                if (!component->isActiveAndEnabled()) {
-                    continue;
-                }
-                const Component* c = component.get();
-                const auto* renderable = dynamic_cast<const Renderable*>(c);
-                const auto* mesh =
-                    renderable == nullptr ? dynamic_cast<const MeshRenderer*>(c) : nullptr;
-                if (renderable == nullptr && mesh == nullptr) {
-                    continue;
-                }
-                Item item{renderable, mesh, SortingLayer::Floor,
-                          0.0f,       0,    CameraView::LayerBit(object.layer()),
-                          {},         0.0f};
-                if (renderable != nullptr) {
-                    item.layer = renderable->sortingLayer;
-                    item.order = renderable->sortingOrder;
-                    item.position = renderable->transform().position();
-                    item.elevation = item.position.y;
-                    item.radius = renderable->BoundingRadius();
-                } else {
-                    const Bounds b = mesh->bounds();
-                    item.layer = b.size().y > 0.01f ? SortingLayer::Ground : SortingLayer::Floor;
-                    item.position = b.center;
-                    item.radius = Vector2(b.extents.x, b.extents.z).magnitude() + MAX_SIDE * 2;
-                }
-                items_.push_back(item);
-            }
-        },
-        false);
-    // Stable, so equal keys keep the scene's order.
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    World* world = World::Current();
+    // The plain meshes are the arena itself (floor and walls): among equal keys they go first.
+    for (const MeshRenderer* mesh : world->Components<MeshRenderer>()) {
+        const Bounds b = mesh->bounds();
+        const SortingLayer layer = b.size().y > 0.01f ? SortingLayer::Ground : SortingLayer::Floor;
+        items_.push_back({nullptr, mesh, layer, 0.0f, 0,
+                          CameraView::LayerBit(mesh->gameObject()->layer()), b.center,
+                          Vector2(b.extents.x, b.extents.z).magnitude() + MAX_SIDE * 2,
+                          items_.size()});
+    }
+    for (const Renderable* renderable : world->Components<Renderable>()) {
+        const Vector3 position = renderable->transform().position();
+        items_.push_back({renderable, nullptr, renderable->sortingLayer, position.y,
+                          renderable->sortingOrder,
+                          CameraView::LayerBit(renderable->gameObject()->layer()), position,
+                          renderable->BoundingRadius(), items_.size()});
+    }
+    // std::sort with the scene order as the last key: as stable as a stable sort, without the
+    // buffer a stable sort asks for every frame.
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) {
             return a.layer < b.layer;
         }
         if (a.layer == SortingLayer::Object && a.elevation != b.elevation) {
             return a.elevation < b.elevation;
         }
-        return a.order < b.order;
+        if (a.order != b.order) {
+            return a.order < b.order;
+        }
+        return a.sequence < b.sequence;
     });
 }
 
 void WorldRenderer::Render(Painter& painter) {
     drawn_ = 0;
-    std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    cameras_.clear();
+    for (Camera* camera : World::Current()->Components<Camera>()) {
+        // After the cameras of the same depth: those keep their scene order.
+        const auto at =
+            std::upper_bound(cameras_.begin(), cameras_.end(), camera,
+                             [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+        cameras_.insert(at, camera);
+    }
     // What no camera covers is black; most frames a camera covers it all.
-    const bool covered = std::any_of(cameras.begin(), cameras.end(), [&painter](const Camera* c) {
+    const bool covered = std::any_of(cameras_.begin(), cameras_.end(), [&painter](const Camera* c) {
         const Rect r = c->PixelRect();
         return r.x <= 0.0f && r.y <= 0.0f && r.x + r.width >= static_cast<float>(painter.width()) &&
                r.y + r.height >= static_cast<float>(painter.height());
@@ -155,10 +149,10 @@ void WorldRenderer::Render(Painter& painter) {
     if (!covered) {
         painter.Clear(Color::black());
     }
-    if (!cameras.empty()) {
+    if (!cameras_.empty()) {
         Collect();
     }
-    for (const Camera* camera : cameras) {
+    for (const Camera* camera : cameras_) {
         RenderCamera(painter, *camera);
     }
     ScreenLayers::DrawAll(painter);

@@ -39,11 +39,14 @@ class WorldRenderer {
         uint32_t layerBit;
         Vector3 position;
         float radius;
+        size_t sequence;  // place in scene order, which settles equal keys
     };
     void Collect();
     void RenderCamera(Painter& painter, const Camera& camera);
 
+    // Kept between frames so that drawing allocates nothing once the scene is steady.
     std::vector<Item> items_;
+    std::vector<Camera*> cameras_;
     Path path_;
     int drawn_ = 0;
 };

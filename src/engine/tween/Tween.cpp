@@ -164,7 +164,8 @@ class TweenRunner final : public Component {
 
   private:
     struct FrameStep final : WorldSystem {
-        explicit FrameStep(TweenRunner* owner) : runner(owner) {}
+        explicit FrameStep(TweenRunner* owner)
+            : WorldSystem(SystemOrder::Animation), runner(owner) {}
         void AfterUpdate(float) override { runner->Step(); }
         TweenRunner* runner;
     };

@@ -88,21 +88,25 @@ Vector2 Canvas::size() const {
             static_cast<float>(Screen::height()) / scale};
 }
 
-std::vector<Canvas*> Canvas::RootCanvases() {
-    std::vector<Canvas*> roots;
-    for (Canvas* canvas : FindObjectsOfType<Canvas>()) {
+const std::vector<Canvas*>& Canvas::RootCanvases() {
+    // Asked several times a frame (layout, drawing, the pointer), so the list is kept and
+    // refilled rather than made anew.
+    static std::vector<Canvas*> roots;
+    roots.clear();
+    for (Canvas* canvas : World::Current()->Components<Canvas>()) {
         const GameObject* up = canvas->gameObject()->parent();
         bool nested = false;
         for (; up != nullptr && !nested; up = up->parent()) {
             nested = up->GetComponent<Canvas>() != nullptr;
         }
         if (!nested) {
-            roots.push_back(canvas);
+            // Insertion by sorting order, after the equal ones: scene order breaks ties.
+            auto at = std::upper_bound(
+                roots.begin(), roots.end(), canvas,
+                [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+            roots.insert(at, canvas);
         }
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
     return roots;
 }
 

@@ -43,8 +43,8 @@ class Canvas : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    // The active top-level canvases, in drawing order.
-    static std::vector<Canvas*> RootCanvases();
+    // The active top-level canvases, in drawing order. The list is reused by the next call.
+    static const std::vector<Canvas*>& RootCanvases();
     // Arranges every layout group and size fitter of the active canvases.
     static void UpdateLayouts();
     // Lays out and draws every active canvas.

@@ -38,7 +38,8 @@ class EventSystem : public Singleton<EventSystem> {
   private:
     class FrameHook : public WorldSystem {
       public:
-        explicit FrameHook(EventSystem& owner) : owner_(owner) {}
+        explicit FrameHook(EventSystem& owner)
+            : WorldSystem(SystemOrder::Interface), owner_(owner) {}
         void Input() override { owner_.Process(); }
 
       private:
