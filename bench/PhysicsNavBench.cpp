@@ -28,7 +28,7 @@
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavigationSystem.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -190,7 +190,7 @@ struct ComponentFrame {
     std::size_t contacts = 0;
 
     explicit ComponentFrame(int count) {
-        engine::NavigationSystem::Get().SetNavMesh(
+        engine::GameObject::Create("NavMesh")->AddComponent<engine::NavMeshSurface>(
             engine::NavMesh::Build(arena.map.NavMeshInput(RADIUS)), count);
         const engine::Bounds floor = arena.map.FloorBounds();
         auto* ground = engine::GameObject::Create("Ground")->AddComponent<engine::BoxCollider>();

@@ -3,8 +3,8 @@
 // follows a path to its destination at its speed, changing its velocity by at most its
 // acceleration, steering around the others and keeping apart from them.
 //
-// Owned by the scene next to its NavMesh (which must outlive it); NavMeshAgent components add
-// their agent while enabled and remove it while disabled.
+// Owned by the NavigationSystem for as long as the mesh's NavMeshSurface lends it the mesh;
+// NavMeshAgent components add their agent while enabled and remove it while disabled.
 //
 // A point counts as on the mesh when the mesh lies within twice the crowd's largest agent
 // radius of it on the plane and 1.5 times that radius up or down; an agent added there is

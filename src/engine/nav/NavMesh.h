@@ -3,7 +3,8 @@
 // the map loads, queried with Detour. The mesh keeps `agentRadius` away from the floor's
 // edges and from every obstacle, so an agent's centre may go anywhere on it.
 //
-// Built by the scene that loads a map; NavCrowd agents walk on it and it must outlive them.
+// Built by the scene that loads a map and kept by its NavMeshSurface; NavCrowd agents walk on
+// it and it must outlive them.
 
 #include <memory>
 #include <optional>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 
 namespace engine {
 
@@ -10,28 +11,39 @@ NavigationSystem& NavigationSystem::Get() {
     return World::Current()->Service<NavigationSystem>();
 }
 
-void NavigationSystem::SetNavMesh(NavMesh mesh, int capacity) {
-    if (crowd_) {
-        for (NavMeshAgent* agent : agents_) {
-            agent->Leave(*crowd_);
-        }
-    }
-    crowd_.reset();
-    mesh_.emplace(std::move(mesh));
-    crowd_ = std::make_unique<NavCrowd>(*mesh_, capacity, MAX_AGENT_RADIUS);
-    for (NavMeshAgent* agent : agents_) {
-        agent->Join(*crowd_);
+const NavMesh* NavigationSystem::mesh() const {
+    return surfaces_.empty() ? nullptr : &surfaces_.back()->mesh();
+}
+
+void NavigationSystem::AddSurface(NavMeshSurface* surface) {
+    surfaces_.push_back(surface);
+    Rebuild();
+}
+
+void NavigationSystem::RemoveSurface(NavMeshSurface* surface) {
+    const bool walked = !surfaces_.empty() && surfaces_.back() == surface;
+    std::erase(surfaces_, surface);
+    if (walked) {
+        Rebuild();
     }
 }
 
-void NavigationSystem::ClearNavMesh() {
+void NavigationSystem::Rebuild() {
     if (crowd_) {
         for (NavMeshAgent* agent : agents_) {
             agent->Leave(*crowd_);
         }
     }
     crowd_.reset();
-    mesh_.reset();
+    if (surfaces_.empty()) {
+        return;
+    }
+    const NavMeshSurface& surface = *surfaces_.back();
+    crowd_ = std::make_unique<NavCrowd>(surface.mesh(), surface.crowdCapacity(),
+                                        NavMeshSurface::MAX_AGENT_RADIUS);
+    for (NavMeshAgent* agent : agents_) {
+        agent->Join(*crowd_);
+    }
 }
 
 void NavigationSystem::Add(NavMeshAgent* agent) {

@@ -1,10 +1,10 @@
 #pragma once
-// The world's navigation service: the navigation mesh of the map that is loaded, the crowd
-// of agents walking on it, and the per-frame step that moves them (after Update, before
-// LateUpdate). A map scene hands its mesh over when it loads.
+// The world's navigation service: the crowd of agents walking on the navigation mesh of the
+// map that is loaded, and the per-frame step that moves them (after Update, before
+// LateUpdate). The mesh belongs to the map's NavMeshSurface, which lends it while enabled;
+// with no surface there is no crowd and the step costs nothing.
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -14,30 +14,30 @@
 namespace engine {
 
 class NavMeshAgent;
+class NavMeshSurface;
 
 class NavigationSystem : public WorldSystem {
   public:
-    // Room for this many agents at once (unless asked otherwise), of a radius up to
-    // MAX_AGENT_RADIUS.
-    static constexpr int CROWD_CAPACITY = 256;
-    static constexpr float MAX_AGENT_RADIUS = 1.0f;
-
     static NavigationSystem& Get();
 
-    // Replaces the mesh (and the crowd on it); agents that were walking are put on the new one
-    // where they stand.
-    void SetNavMesh(NavMesh mesh, int capacity = CROWD_CAPACITY);
-    void ClearNavMesh();
-    const NavMesh* mesh() const { return mesh_ ? &*mesh_ : nullptr; }
+    // The mesh of the surface walked on, and the crowd on it; none while no surface is
+    // enabled.
+    const NavMesh* mesh() const;
     NavCrowd* crowd() const { return crowd_.get(); }
 
     void AfterUpdate(float deltaTime) override;
 
+    // Agents that were walking are put on the new surface where they stand.
+    void AddSurface(NavMeshSurface* surface);
+    void RemoveSurface(NavMeshSurface* surface);
     void Add(NavMeshAgent* agent);
     void Remove(NavMeshAgent* agent);
 
   private:
-    std::optional<NavMesh> mesh_;
+    // The crowd, remade on the surface enabled last (or gone with the last surface).
+    void Rebuild();
+
+    std::vector<NavMeshSurface*> surfaces_;  // in the order they were enabled
     std::unique_ptr<NavCrowd> crowd_;
     std::vector<NavMeshAgent*> agents_;
 };

@@ -253,6 +253,10 @@ void PhysicsSystem::Dispatch() {
 }
 
 void PhysicsSystem::PhysicsStep(float fixedDeltaTime) {
+    // Between arenas (the menus, the tutorial's screens) nothing is solid: no step at all.
+    if (world_.BodyCount() == 0) {
+        return;
+    }
     SyncBeforeStep();
     world_.Step(fixedDeltaTime);
     SyncAfterStep();

@@ -6,6 +6,7 @@
 //   3. objects of moving bodies take their bodies' places;
 //   4. enter/stay/exit callbacks go to the components of both objects (and of the body's
 //      object, when a collider sits on a child of it).
+// With no body in the world (no arena loaded) a step does nothing.
 // Reached through World::Service<PhysicsSystem>(); game code uses the components and the
 // Physics queries.
 

@@ -409,6 +409,10 @@ bool PhysicsWorld::IsValid(BodyId body) const {
     return impl_->IsLive(body);
 }
 
+std::size_t PhysicsWorld::BodyCount() const {
+    return static_cast<std::size_t>(impl_->world.GetBodyCount());
+}
+
 void PhysicsWorld::SetEnabled(BodyId body, bool enabled) {
     Impl::Body& b = impl_->BodyAt(body);
     if (b.body->IsEnabled() == enabled) {

@@ -23,6 +23,7 @@
 // Handles of destroyed bodies and shapes read as invalid; using one anywhere but in IsValid,
 // IsEnabled and the Destroy calls throws std::logic_error.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -99,6 +100,8 @@ class PhysicsWorld {
     // Destroys the body and its shapes.
     void DestroyBody(BodyId body);
     bool IsValid(BodyId body) const;
+    // Live bodies, enabled or not: none once every scene that made some is gone.
+    std::size_t BodyCount() const;
     // A disabled body keeps its shapes and state but takes no part in steps or queries.
     void SetEnabled(BodyId body, bool enabled);
     bool IsEnabled(BodyId body) const;  // false for an invalid handle

@@ -6,7 +6,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/nav/NavigationSystem.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/Scenery.h"
@@ -43,7 +43,9 @@ void BuildArena(const MapData& map) {
         object->AddComponent<BoxCollider>()->SetSize(wall.size);
         AddWallRenderer(*object, wall.size);
     }
-    NavigationSystem::Get().SetNavMesh(NavMesh::Build(map.NavMeshInput(ARENA_AGENT_RADIUS)));
+    // The mesh is the scene's, like the floor it was built from: it leaves when the scene does.
+    GameObject::Create("NavMesh")->AddComponent<NavMeshSurface>(
+        NavMesh::Build(map.NavMeshInput(ARENA_AGENT_RADIUS)));
 }
 
 Camera* BuildArenaCameras(Vector3 center, float orthographicSize) {

@@ -1,7 +1,9 @@
 #pragma once
 // Makes a map's arena in the scene being built: its floor (drawn, with a flat collider tagged
 // "Ground" under each piece so falling boxes land on it), its walls (drawn, solid, tagged
-// "Wall") and its navigation mesh; and, for scenes that only show a map, the cameras over it.
+// "Wall") and its navigation mesh (the NavMeshSurface of an object "NavMesh"), all of them
+// the scene's, so they leave with it; and, for scenes that only show a map, the cameras over
+// it.
 
 #include "match/map/MapData.h"
 

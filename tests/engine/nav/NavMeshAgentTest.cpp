@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/WorldFixture.h"
@@ -18,7 +19,7 @@ class NavMeshAgentTest : public testing_support::WorldFixture {
         NavMeshInput input;
         input.floorPolygons = {{{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}};
         input.agentRadius = 0.5f;
-        NavigationSystem::Get().SetNavMesh(NavMesh::Build(input));
+        GameObject::Create("floor")->AddComponent<NavMeshSurface>(NavMesh::Build(input));
         GameObject* hero = GameObject::Create("hero");
         hero->transform().SetPosition({-5, 0, 0});
         hero->AddComponent<Rigidbody>();

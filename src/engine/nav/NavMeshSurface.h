@@ -1,0 +1,37 @@
+#pragma once
+// The walkable surface of a map, as a component of the scene that built it: it owns the
+// navigation mesh and, while enabled, lends it to the NavigationSystem, which puts the
+// crowd of agents on it. Unloading the scene (or disabling the surface) takes the mesh back,
+// and the crowd goes with it; no frame after the last arena leaves moves agents.
+//
+// When two maps are loaded at once (the next arena comes in before the last one leaves), the
+// surface enabled last is the one walked on.
+
+#include <utility>
+
+#include "engine/core/Component.h"
+#include "engine/nav/NavMesh.h"
+
+namespace engine {
+
+class NavMeshSurface : public Component {
+  public:
+    // Room for this many agents at once, of a radius up to MAX_AGENT_RADIUS.
+    static constexpr int CROWD_CAPACITY = 256;
+    static constexpr float MAX_AGENT_RADIUS = 1.0f;
+
+    explicit NavMeshSurface(NavMesh mesh, int crowdCapacity = CROWD_CAPACITY)
+        : mesh_(std::move(mesh)), crowdCapacity_(crowdCapacity) {}
+
+    const NavMesh& mesh() const { return mesh_; }
+    int crowdCapacity() const { return crowdCapacity_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    NavMesh mesh_;
+    int crowdCapacity_;
+};
+
+}  // namespace engine
