@@ -14,12 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
-#include "engine/render/BarRenderer.h"
 #include "engine/render/CameraView.h"
-#include "engine/render/CharacterView.h"
-#include "engine/render/CrateRenderer.h"
-#include "engine/render/IconRenderer.h"
-#include "engine/render/ParachuteRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Scenery.h"
 #include "engine/render/ShapeRenderer.h"
@@ -27,6 +22,11 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/WorldRenderer.h"
 #include "match/map/MapData.h"
+#include "match/view/BarRenderer.h"
+#include "match/view/CharacterView.h"
+#include "match/view/CrateRenderer.h"
+#include "match/view/IconRenderer.h"
+#include "match/view/ParachuteRenderer.h"
 #include "platform/sdl/FrameBuffer.h"
 
 namespace {
@@ -36,8 +36,8 @@ using namespace engine;
 constexpr Color SKINS[] = {{0.91f, 0.27f, 0.23f}, {0.18f, 0.5f, 0.88f},  {0.49f, 0.81f, 0.23f},
                            {0.96f, 0.77f, 0.09f}, {0.56f, 0.27f, 0.68f}, {0.24f, 0.86f, 0.69f},
                            {0.23f, 0.23f, 0.25f}, {1.0f, 0.49f, 0.71f}};
-constexpr BodyPattern PATTERNS[] = {BodyPattern::Solid, BodyPattern::Stripes, BodyPattern::Dots,
-                                    BodyPattern::Checks, BodyPattern::Split};
+constexpr SkinPattern PATTERNS[] = {SkinPattern::Solid, SkinPattern::Stripes, SkinPattern::Dots,
+                                    SkinPattern::Checks, SkinPattern::Split};
 constexpr HatShape HATS[] = {HatShape::Cap,     HatShape::Beanie, HatShape::Crown,
                              HatShape::TopHat,  HatShape::Horns,  HatShape::Halo,
                              HatShape::Antenna, HatShape::Helmet};

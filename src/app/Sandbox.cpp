@@ -12,7 +12,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/CameraView.h"
-#include "engine/render/CharacterView.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -20,6 +19,7 @@
 #include "match/camera/CameraMovement.h"
 #include "match/map/ArenaBuilder.h"
 #include "match/map/MapData.h"
+#include "match/view/CharacterView.h"
 
 namespace {
 

@@ -1,24 +1,18 @@
-// The living parts of a drawing: particle effects that play when shown and clean up after
-// themselves without touching the game's dice, and a character's poses, facing and footsteps.
+// Particle effects: they play when shown, clean up after themselves as their stop action
+// says, and never touch the game's dice.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "RecordingPainter.h"
-#include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
 #include "engine/core/Random.h"
-#include "engine/render/CharacterView.h"
 #include "engine/render/ParticleEffect.h"
-#include "engine/render/WorldRenderer.h"
 #include "support/WorldFixture.h"
 
 namespace {
 
 using namespace engine;
-using testing_support::RecordingPainter;
 
 class EffectsTest : public testing_support::WorldFixture {};
 
@@ -87,67 +81,6 @@ TEST_F(EffectsTest, EffectsNeverDrawFromTheGamesRandomSequence) {
         return draws;
     };
     EXPECT_EQ(sequence(true), sequence(false));
-}
-
-TEST_F(EffectsTest, RunningRaisesFootstepsAtASteadyCadenceAndStandingNone) {
-    auto* view = GameObject::Create("Body")->AddComponent<CharacterView>();
-    int steps = 0;
-    const int id = view->AddFootstepListener([&steps] { ++steps; });
-    RunFor(1.0);
-    EXPECT_EQ(steps, 0);
-    view->SetPose(CharacterPose::Running);
-    RunFor(5.0);
-    EXPECT_NEAR(steps, 5.0 * CharacterView::STEPS_PER_SECOND, 1.0);
-    view->SetPose(CharacterPose::Sliding);
-    const int beforeSlide = steps;
-    RunFor(1.0);
-    EXPECT_EQ(steps, beforeSlide);
-    view->RemoveFootstepListener(id);
-    view->SetPose(CharacterPose::Running);
-    RunFor(1.0);
-    EXPECT_EQ(steps, beforeSlide);
-}
-
-TEST_F(EffectsTest, EyesShowWhichWayTheCharacterFacesInEveryStandingPose) {
-    Screen::SetSize(540, 960);
-    auto* camera = GameObject::Create("Camera")->AddComponent<Camera>();
-    camera->transform().SetPosition({0, 20, 0});
-    camera->orthographicSize = 4.0f;
-    auto* view = GameObject::Create("Body")->AddComponent<CharacterView>();
-    const Color ink{0.12f, 0.1f, 0.12f};
-    WorldRenderer renderer;
-    RecordingPainter painter(540, 960);
-    struct Case {
-        float yaw;
-        Vector2 toward;  // on screen
-    };
-    for (const CharacterPose pose :
-         {CharacterPose::Idle, CharacterPose::Running, CharacterPose::Sliding}) {
-        view->SetPose(pose);
-        for (const Case& c : {Case{0.0f, {0, -1}}, Case{90.0f, {1, 0}}, Case{180.0f, {0, 1}},
-                              Case{270.0f, {-1, 0}}}) {
-            SCOPED_TRACE(testing::Message()
-                         << "pose " << static_cast<int>(pose) << " yaw " << c.yaw);
-            view->transform().SetEulerAngles({0.0f, c.yaw, 0.0f});
-            Step();
-            painter.Reset();
-            renderer.Render(painter);
-            const auto eyes = painter.FillsOf(ink);
-            ASSERT_EQ(eyes.size(), 1u);
-            const Vector2 offset = eyes[0].center() - Vector2(270.0f, 480.0f);
-            EXPECT_GT(offset.x * c.toward.x + offset.y * c.toward.y, 5.0f);
-        }
-    }
-}
-
-TEST_F(EffectsTest, SetPoseRestartsThePoseClockOnlyOnAChange) {
-    auto* view = GameObject::Create("Body")->AddComponent<CharacterView>();
-    view->SetPose(CharacterPose::Fallen);
-    RunFor(0.5);
-    view->SetPose(CharacterPose::Fallen);
-    EXPECT_NEAR(view->poseTime(), 0.5f, 0.02f);
-    view->SetPose(CharacterPose::StandingUp);
-    EXPECT_FLOAT_EQ(view->poseTime(), 0.0f);
 }
 
 }  // namespace

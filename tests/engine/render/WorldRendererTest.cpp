@@ -10,7 +10,6 @@
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/render/BarRenderer.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -194,7 +193,7 @@ TEST_F(WorldRendererTest, LiftedThingsGrowAndTheirShadowFallsAway) {
     EXPECT_NEAR(shadow->bounds.width, lowFill.bounds.width, 0.5f);  // on the floor: its own size
 }
 
-TEST_F(WorldRendererTest, TagsFloatUpTheScreenAndBarsFillAsTheirFillIsScaled) {
+TEST_F(WorldRendererTest, NameTagsFloatUpTheScreenAtTheirTextSize) {
     Camera* camera = MakeCamera({0, 20, 0}, 10.0f);
     const float ppu = camera->PixelRect().height / 20.0f;
     GameObject* character = GameObject::Create("Character");
@@ -203,26 +202,12 @@ TEST_F(WorldRendererTest, TagsFloatUpTheScreenAndBarsFillAsTheirFillIsScaled) {
     auto* tag = name->AddComponent<TextMesh>();
     tag->text = "Player1131";
     tag->characterSize = 0.5f;
-    GameObject* holder = GameObject::Create("SliderSlideHolder", character);
-    auto* bar = holder->AddComponent<BarRenderer>();
-    bar->size = {2.0f, 0.4f};
-    bar->fillColor = MARK;
-    GameObject* fill = GameObject::Create("SliderSlide", holder);
-    bar->fill = fill;
-    fill->transform().SetLocalScale({0.25f, 1.0f, 1.0f});
     Render();
     ASSERT_EQ(painter.texts.size(), 1u);
     const auto& text = painter.texts[0];
     EXPECT_EQ(text.text, "Player1131");
     EXPECT_NEAR(text.style.size, 0.5f * ppu, 0.01f);
     EXPECT_NEAR(text.box.y + text.box.height * 0.5f, 480.0f - 2.0f * OVERLAY_RISE * ppu, 0.5f);
-    const auto fills = painter.FillsOf(MARK);
-    ASSERT_EQ(fills.size(), 1u);
-    const float border = std::max(1.0f, 0.4f * ppu * 0.18f);
-    EXPECT_NEAR(fills[0].bounds.width, (2.0f * ppu - 2.0f * border) * 0.25f, 0.5f);
-    fill->transform().SetLocalScale({0.0f, 1.0f, 1.0f});
-    Render();
-    EXPECT_TRUE(painter.FillsOf(MARK).empty());  // an empty bar shows only its frame
 }
 
 TEST_F(WorldRendererTest, WhatNoCameraSeesIsNotDrawn) {

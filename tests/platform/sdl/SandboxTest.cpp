@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/render/CharacterView.h"
+#include "match/view/CharacterView.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/Script.h"
 #include "platform/sdl/JoystickScript.h"

@@ -5,17 +5,13 @@
 #include "engine/core/Color.h"
 #include "engine/render/Renderable.h"
 
-namespace engine {
-
-class ParachuteRenderer : public Renderable {
+class ParachuteRenderer : public engine::Renderable {
   public:
     float radius = 1.2f;  // local units
     int panels = 8;
-    Color color{0.95f, 0.95f, 0.95f};
-    Color stripeColor{0.9f, 0.27f, 0.22f};
+    engine::Color color{0.95f, 0.95f, 0.95f};
+    engine::Color stripeColor{0.9f, 0.27f, 0.22f};
 
     float BoundingRadius() const override;
-    void Draw(RenderContext& context) const override;
+    void Draw(engine::RenderContext& context) const override;
 };
-
-}  // namespace engine

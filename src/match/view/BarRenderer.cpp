@@ -1,9 +1,9 @@
-#include "engine/render/BarRenderer.h"
+#include "match/view/BarRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+using namespace engine;
 
 float BarRenderer::fraction() const {
     const float f = fill ? fill->transform().localScale().x : value;
@@ -35,5 +35,3 @@ void BarRenderer::Draw(RenderContext& ctx) const {
                              inner * 0.5f);
     }
 }
-
-}  // namespace engine

@@ -7,11 +7,10 @@
 #include "engine/core/Vector3.h"
 
 namespace engine {
-
 class Painter;
+}
 
 enum class Icon { Camera, Jetpack, Shield, Lightning, Chainsaw, Flame, Knife, Shotgun };
 
-void DrawIcon(Painter& painter, Icon icon, Vector2 center, float size, Color color);
-
-}  // namespace engine
+void DrawIcon(engine::Painter& painter, Icon icon, engine::Vector2 center, float size,
+              engine::Color color);

@@ -9,23 +9,19 @@
 #include "engine/core/Object.h"
 #include "engine/render/Renderable.h"
 
-namespace engine {
-
-class BarRenderer : public Renderable {
+class BarRenderer : public engine::Renderable {
   public:
-    Vector2 size{1.6f, 0.24f};  // local units
-    Color backgroundColor{0.08f, 0.08f, 0.1f, 0.75f};
-    Color fillColor{1.0f, 0.8f, 0.2f};
-    Ref<GameObject> fill;
+    engine::Vector2 size{1.6f, 0.24f};  // local units
+    engine::Color backgroundColor{0.08f, 0.08f, 0.1f, 0.75f};
+    engine::Color fillColor{1.0f, 0.8f, 0.2f};
+    engine::Ref<engine::GameObject> fill;
     float value = 1.0f;
 
-    BarRenderer() { sortingLayer = SortingLayer::Overlay; }
+    BarRenderer() { sortingLayer = engine::SortingLayer::Overlay; }
 
     // The fraction shown, 0..1.
     float fraction() const;
 
     float BoundingRadius() const override;
-    void Draw(RenderContext& context) const override;
+    void Draw(engine::RenderContext& context) const override;
 };
-
-}  // namespace engine

@@ -12,36 +12,26 @@
 //   dead         lying like fallen, greyed, crossed-out eyes
 
 #include <functional>
-#include <optional>
-#include <string_view>
 #include <vector>
 
+#include "data/Skin.h"
 #include "engine/core/Color.h"
 #include "engine/render/Renderable.h"
 
-namespace engine {
-
 enum class CharacterPose { Idle, Running, Sliding, Fallen, StandingUp, Dead };
-enum class BodyPattern { Solid, Stripes, Dots, Checks, Split };
-enum class HatShape { None, Cap, Beanie, Crown, TopHat, Horns, Halo, Antenna, Helmet };
-
-// The catalogues' names ("stripes", "top_hat"); none for an unknown name.
-std::optional<BodyPattern> BodyPatternFromName(std::string_view name);
-std::optional<HatShape> HatShapeFromName(std::string_view name);
-
-class CharacterView : public Renderable {
+class CharacterView : public engine::Renderable {
   public:
     static constexpr float STAND_UP_SECONDS = 0.6f;
     static constexpr float STEPS_PER_SECOND = 3.2f;
 
     float radius = 0.75f;  // half the shoulder width, in local units
-    Color bodyColor{0.91f, 0.27f, 0.23f};
-    Color patternColor = Color::white();
-    BodyPattern pattern = BodyPattern::Solid;
-    Color skinColor{1.0f, 0.85f, 0.7f};
+    engine::Color bodyColor{0.91f, 0.27f, 0.23f};
+    engine::Color patternColor = engine::Color::white();
+    SkinPattern pattern = SkinPattern::Solid;
+    engine::Color skinColor{1.0f, 0.85f, 0.7f};
     HatShape hat = HatShape::None;
-    Color hatColor{0.85f, 0.23f, 0.19f};
-    Color hatAccentColor = Color::white();
+    engine::Color hatColor{0.85f, 0.23f, 0.19f};
+    engine::Color hatAccentColor = engine::Color::white();
     bool castShadow = false;
 
     CharacterPose pose() const { return pose_; }
@@ -57,7 +47,7 @@ class CharacterView : public Renderable {
     void Update() override;
 
     float BoundingRadius() const override;
-    void Draw(RenderContext& context) const override;
+    void Draw(engine::RenderContext& context) const override;
 
   private:
     CharacterPose pose_ = CharacterPose::Idle;
@@ -66,5 +56,3 @@ class CharacterView : public Renderable {
     std::vector<std::pair<int, std::function<void()>>> footstepListeners_;
     int nextListener_ = 1;
 };
-
-}  // namespace engine

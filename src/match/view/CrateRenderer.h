@@ -6,17 +6,13 @@
 #include "engine/core/Color.h"
 #include "engine/render/Renderable.h"
 
-namespace engine {
-
-class CrateRenderer : public Renderable {
+class CrateRenderer : public engine::Renderable {
   public:
     float size = 1.4f;  // side, local units
-    Color woodColor{0.8f, 0.55f, 0.3f};
-    Color bandColor{0.9f, 0.25f, 0.2f};
+    engine::Color woodColor{0.8f, 0.55f, 0.3f};
+    engine::Color bandColor{0.9f, 0.25f, 0.2f};
     bool castShadow = true;
 
     float BoundingRadius() const override;
-    void Draw(RenderContext& context) const override;
+    void Draw(engine::RenderContext& context) const override;
 };
-
-}  // namespace engine

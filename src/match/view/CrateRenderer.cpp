@@ -1,11 +1,11 @@
-#include "engine/render/CrateRenderer.h"
+#include "match/view/CrateRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/render/Colors.h"
 
-namespace engine {
+using namespace engine;
 
 float CrateRenderer::BoundingRadius() const {
     const Vector3 s = transform().lossyScale();
@@ -63,5 +63,3 @@ void CrateRenderer::Draw(RenderContext& ctx) const {
     }
     fill(Color(0.7f, 0.72f, 0.76f));
 }
-
-}  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/render/ParachuteRenderer.h"
+#include "match/view/ParachuteRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/render/Colors.h"
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
 constexpr float TAU = 2.0f * std::numbers::pi_v<float>;
@@ -56,5 +57,3 @@ void ParachuteRenderer::Draw(RenderContext& ctx) const {
     f.AddCircle(path, {}, radius * 0.14f);
     ctx.painter.FillPath(path, Paint(Shade(stripeColor, 0.6f)));
 }
-
-}  // namespace engine

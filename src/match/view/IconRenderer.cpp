@@ -1,4 +1,4 @@
-#include "engine/render/IconRenderer.h"
+#include "match/view/IconRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Colors.h"
 
-namespace engine {
+using namespace engine;
 
 float IconRenderer::BoundingRadius() const {
     const Vector3 s = transform().lossyScale();
@@ -37,5 +37,3 @@ void IconRenderer::Draw(RenderContext& ctx) const {
     ctx.painter.FillCircle(badge, r * 0.88f, badgeColor);
     DrawIcon(ctx.painter, icon, badge, r * 1.35f, color);
 }
-
-}  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/render/Icons.h"
+#include "match/view/Icons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,8 @@
 #include "engine/render/Colors.h"
 #include "engine/render/Painter.h"
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
 constexpr Color STEEL{0.78f, 0.81f, 0.86f};
@@ -261,5 +262,3 @@ void DrawIcon(Painter& painter, Icon icon, Vector2 center, float size, Color col
         }
     }
 }
-
-}  // namespace engine

@@ -3,24 +3,20 @@
 // that pulses so it catches the eye. The picture stays upright on screen.
 
 #include "engine/core/Color.h"
-#include "engine/render/Icons.h"
 #include "engine/render/Renderable.h"
+#include "match/view/Icons.h"
 
-namespace engine {
-
-class IconRenderer : public Renderable {
+class IconRenderer : public engine::Renderable {
   public:
     Icon icon = Icon::Shield;
-    Color color{0.3f, 0.65f, 1.0f};  // the picture
-    Color badgeColor = Color::white();
-    Color glowColor{0.3f, 0.65f, 1.0f, 0.55f};
+    engine::Color color{0.3f, 0.65f, 1.0f};  // the picture
+    engine::Color badgeColor = engine::Color::white();
+    engine::Color glowColor{0.3f, 0.65f, 1.0f, 0.55f};
     float size = 1.3f;  // the badge's diameter, local units
     bool showGlow = true;
 
-    IconRenderer() { sortingLayer = SortingLayer::Ground; }
+    IconRenderer() { sortingLayer = engine::SortingLayer::Ground; }
 
     float BoundingRadius() const override;
-    void Draw(RenderContext& context) const override;
+    void Draw(engine::RenderContext& context) const override;
 };
-
-}  // namespace engine

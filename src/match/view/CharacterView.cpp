@@ -1,4 +1,4 @@
-#include "engine/render/CharacterView.h"
+#include "match/view/CharacterView.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,8 @@
 #include "engine/render/Colors.h"
 #include "engine/render/Shapes.h"
 
-namespace engine {
+using namespace engine;
+
 namespace {
 
 constexpr float TAU = 2.0f * std::numbers::pi_v<float>;
@@ -135,26 +136,26 @@ void Blob(RenderContext& ctx, const FloorFrame& frame, Vector2 center, Vector2 r
 }
 
 void DrawPattern(RenderContext& ctx, const FloorFrame& body, const std::vector<Vector2>& shape,
-                 Vector2 radii, BodyPattern pattern, Color color) {
+                 Vector2 radii, SkinPattern pattern, Color color) {
     Path& path = ctx.path;
     path.Clear();
     switch (pattern) {
-        case BodyPattern::Solid:
+        case SkinPattern::Solid:
             return;
-        case BodyPattern::Stripes:
+        case SkinPattern::Stripes:
             for (const float z : {-0.5f, 0.0f, 0.5f}) {
                 body.AddPolygon(path, ClipToBox(shape, {-2.0f, (z - 0.12f) * radii.y},
                                                 {2.0f, (z + 0.12f) * radii.y}));
             }
             break;
-        case BodyPattern::Dots:
+        case SkinPattern::Dots:
             for (const Vector2 d :
                  {Vector2{-0.5f, 0.25f}, Vector2{0.45f, 0.3f}, Vector2{0.0f, -0.35f},
                   Vector2{-0.2f, 0.05f}, Vector2{0.6f, -0.2f}, Vector2{-0.6f, -0.2f}}) {
                 body.AddCircle(path, {d.x * radii.x, d.y * radii.y}, 0.13f);
             }
             break;
-        case BodyPattern::Checks:
+        case SkinPattern::Checks:
             for (int row = -2; row < 2; ++row) {
                 for (int column = -2; column < 2; ++column) {
                     if (((row + column) & 1) != 0) {
@@ -170,7 +171,7 @@ void DrawPattern(RenderContext& ctx, const FloorFrame& body, const std::vector<V
                 }
             }
             break;
-        case BodyPattern::Split:
+        case SkinPattern::Split:
             body.AddPolygon(path, ClipToBox(shape, {0.0f, -2.0f}, {2.0f, 2.0f}));
             break;
     }
@@ -325,34 +326,6 @@ void DrawEyes(RenderContext& ctx, const FloorFrame& head, const Figure& f, Chara
 
 }  // namespace
 
-std::optional<BodyPattern> BodyPatternFromName(std::string_view name) {
-    static constexpr std::pair<std::string_view, BodyPattern> NAMES[] = {
-        {"solid", BodyPattern::Solid},
-        {"stripes", BodyPattern::Stripes},
-        {"dots", BodyPattern::Dots},
-        {"checks", BodyPattern::Checks},
-        {"split", BodyPattern::Split}};
-    for (const auto& [n, value] : NAMES) {
-        if (n == name) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<HatShape> HatShapeFromName(std::string_view name) {
-    static constexpr std::pair<std::string_view, HatShape> NAMES[] = {
-        {"none", HatShape::None},   {"cap", HatShape::Cap},         {"beanie", HatShape::Beanie},
-        {"crown", HatShape::Crown}, {"top_hat", HatShape::TopHat},  {"horns", HatShape::Horns},
-        {"halo", HatShape::Halo},   {"antenna", HatShape::Antenna}, {"helmet", HatShape::Helmet}};
-    for (const auto& [n, value] : NAMES) {
-        if (n == name) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
 void CharacterView::SetPose(CharacterPose pose) {
     if (pose == pose_) {
         return;
@@ -501,5 +474,3 @@ void CharacterView::Draw(RenderContext& ctx) const {
         }
     }
 }
-
-}  // namespace engine
