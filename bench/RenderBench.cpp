@@ -27,6 +27,7 @@
 #include "match/view/CrateRenderer.h"
 #include "match/view/IconRenderer.h"
 #include "match/view/ParachuteRenderer.h"
+#include "match/view/ParticlePresets.h"
 #include "platform/sdl/FrameBuffer.h"
 
 namespace {
@@ -138,11 +139,11 @@ struct Match {
         }
         GameObject* player = GameObject::Create("Effects");
         player->transform().SetPosition({-10.0f, 0.0f, -11.0f});
-        player->AddComponent<ParticleEffect>()->settings = ParticleSettings::Shield();
+        player->AddComponent<ParticleEffect>()->settings = ParticlePresets::Get("Shield");
         GameObject::Create("Speed", player)->AddComponent<ParticleEffect>()->settings =
-            ParticleSettings::Speed();
+            ParticlePresets::Get("Speed");
         GameObject::Create("Trail", player)->AddComponent<ParticleEffect>()->settings =
-            ParticleSettings::SlideTrail();
+            ParticlePresets::Get("SlideTrail");
 
         auto* main = GameObject::Create("Main Camera")->AddComponent<Camera>();
         main->isMain = true;

@@ -4,10 +4,9 @@
 // bubble, or a flash ring that widens once). It plays when its object becomes active and
 // stops drawing when the object is hidden, so the game shows an effect by activating it.
 //
-// The presets are the looks the arena uses: Shield (a bubble with sparkles), Speed (streaks
-// behind), SlideTrail (dust left on the floor), Appearance (a burst when a character
-// appears) and Kill (confetti and a flash). Particles run on game time and draw their own
-// random numbers, so effects never change the game's random sequence.
+// What an effect looks like is all in its settings, which the game reads from its own data.
+// Particles run on game time and draw their own random numbers, so effects never change the
+// game's random sequence.
 
 #include <cstdint>
 #include <vector>
@@ -48,12 +47,6 @@ struct ParticleSettings {
     float auraRadius = 0.0f;
     float auraPulse = 0.0f;  // Glow, Bubble: how much the radius breathes (fraction)
     float auraTime = 0.4f;   // Flash: seconds it takes to widen and fade
-
-    static ParticleSettings Shield();
-    static ParticleSettings Speed();
-    static ParticleSettings SlideTrail();
-    static ParticleSettings Appearance();
-    static ParticleSettings Kill();
 };
 
 class ParticleEffect : public Renderable {
