@@ -23,8 +23,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/script/Script.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/Script.h"
 #include "support/WorldFixture.h"
 
 namespace fs = std::filesystem;

@@ -65,6 +65,13 @@ void Trace::Close() {
     }
 }
 
+void Trace::Flush() {
+    TraceState& state = State();
+    if (state.file.is_open()) {
+        state.file.flush();
+    }
+}
+
 bool Trace::Enabled() {
     const TraceState& state = State();
     return state.file.is_open() || !state.listeners.empty();

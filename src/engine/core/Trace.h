@@ -19,6 +19,9 @@ class Trace {
     // Opens (truncates) the trace file; throws std::runtime_error when it cannot.
     static void Open(const std::filesystem::path& path);
     static void Close();
+    // Writes what is buffered through to the file. The frame loop calls it once per frame, so
+    // that a run that is killed leaves every complete line up to its last frame.
+    static void Flush();
 
     // Whether anyone reads the trace; callers skip building lines when nobody does.
     static bool Enabled();

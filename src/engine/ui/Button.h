@@ -4,8 +4,8 @@
 //
 //   button->onClick.AddListener([this] { OnClickPlay(); });
 
+#include "engine/core/UiEvent.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UiEvent.h"
 
 namespace engine {
 

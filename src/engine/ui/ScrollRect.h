@@ -9,9 +9,9 @@
 // own rectangle; a viewport usually has one.
 
 #include "engine/core/Component.h"
+#include "engine/core/UiEvent.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiEvent.h"
 
 namespace engine {
 

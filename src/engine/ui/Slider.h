@@ -3,9 +3,9 @@
 // rectangle's right anchor and the handle's anchors follow the value. The player sets it by
 // pressing or dragging along it; the game sets it with SetValue (progress bars).
 
+#include "engine/core/UiEvent.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UiEvent.h"
 
 namespace engine {
 

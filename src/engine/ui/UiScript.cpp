@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
 #include "engine/io/Json.h"
+#include "engine/script/Script.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventSystem.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiInput.h"
-#include "platform/headless/Script.h"
 
 namespace engine {
 

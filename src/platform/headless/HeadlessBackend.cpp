@@ -1,17 +1,13 @@
 #include "platform/headless/HeadlessBackend.h"
 
-#include "engine/core/Input.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "platform/headless/Script.h"
+#include "engine/script/FramePump.h"
 
 namespace engine {
 
 long HeadlessBackend::Run(World& world, const HeadlessOptions& options) {
+    FramePump pump(world, options.script);
     long frames = 0;
     long ticks = 0;
-    bool paused = false;
-    ScriptContext context{world, paused};
     for (;;) {
         // Counting ticks rather than summing seconds keeps the clock exact over long runs.
         const double now = static_cast<double>(ticks + 1) * options.frameDt;
@@ -19,22 +15,12 @@ long HeadlessBackend::Run(World& world, const HeadlessOptions& options) {
             break;
         }
         ++ticks;
-        Input::Driver::BeginFrame();
-        if (options.script != nullptr) {
-            options.script->RunDue(now, context);
-        }
-        if (world.quitRequested()) {
+        pump.BeginFrame();
+        const FramePump::Outcome outcome = pump.Run(now, static_cast<float>(options.frameDt));
+        if (outcome == FramePump::Outcome::Stopped) {
             break;
         }
-        if (paused) {
-            Time::Driver::SetRealtime(now);
-            continue;
-        }
-        world.Frame(static_cast<float>(options.frameDt), now);
-        ++frames;
-        if (world.quitRequested()) {
-            break;
-        }
+        frames += outcome == FramePump::Outcome::Ran ? 1 : 0;
     }
     return frames;
 }

@@ -14,7 +14,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "platform/headless/Script.h"
+#include "engine/script/FramePump.h"
 #include "platform/sdl/FrameBuffer.h"
 #include "platform/sdl/RenderSystem.h"
 #include "platform/sdl/SdlInput.h"
@@ -212,21 +212,18 @@ long SdlBackend::Run(World& world, const WindowOptions& options) {
     }
 
     const Clock clock;
-    bool paused = false;
-    ScriptContext context{world, paused};
+    FramePump pump(world, options.script);
     const auto pause = [&](bool goingAway) {
-        if (options.runInBackground || paused == goingAway) {
-            return;
+        if (!options.runInBackground) {
+            pump.SetPaused(goingAway);
         }
-        paused = goingAway;
-        world.ApplicationPause(goingAway);
     };
 
     long frames = 0;
     double last = clock.Now();
     for (;;) {
         const double frameStart = clock.Now();
-        Input::Driver::BeginFrame();
+        pump.BeginFrame();
         bool quit = false;
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
@@ -254,7 +251,7 @@ long SdlBackend::Run(World& world, const WindowOptions& options) {
                 pause(true);
             } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
                 pause(false);
-            } else if (!paused) {
+            } else if (!pump.paused()) {
                 input.Feed(event);
             }
         }
@@ -262,26 +259,19 @@ long SdlBackend::Run(World& world, const WindowOptions& options) {
         if (quit || (options.maxSeconds && now > *options.maxSeconds)) {
             break;
         }
-        if (options.script != nullptr) {
-            options.script->RunDue(now, context);
-        }
-        if (world.quitRequested()) {
+        const FramePump::Outcome outcome =
+            pump.Run(now, static_cast<float>(std::max(0.0, now - last)));
+        if (outcome == FramePump::Outcome::Stopped) {
             break;
         }
-        if (paused) {
-            // No frames and no game time; real time goes on, as on a phone.
-            Time::Driver::SetRealtime(now);
+        if (outcome == FramePump::Outcome::Paused) {
             SDL_WaitEventTimeout(nullptr, PAUSED_WAIT_MS);
             last = clock.Now();
             continue;
         }
-        world.Frame(static_cast<float>(std::max(0.0, now - last)), now);
         last = now;
         ++frames;
         window.Present(picture);
-        if (world.quitRequested()) {
-            break;
-        }
         const int fps = TargetFrameRate();
         if (!window.VsyncPaces(fps)) {
             const double wait = frameStart + 1.0 / static_cast<double>(fps) - clock.Now();

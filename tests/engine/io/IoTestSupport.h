@@ -1,17 +1,13 @@
 #pragma once
 // Shared pieces of the io tests: a scratch directory per test (never the real home), a data
-// directory pointed into it, environment variables set for one test, and recorders for the
-// log and the trace.
+// directory pointed into it, environment variables set for one test (support/Scratch.h), and
+// recorders for the log and the trace.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -19,31 +15,12 @@
 #include "engine/core/Trace.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Preferences.h"
+#include "support/Scratch.h"
 
 namespace iotest {
 
-// A fresh directory under the system's temporary folder, removed again with everything in it.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sa_io_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a scratch directory");
-        }
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using testing_support::ScopedEnv;
+using testing_support::ScratchDir;
 
 // The data directory (not created yet) inside a scratch directory, with a fresh preference
 // store; both go back to their defaults afterwards.
@@ -61,32 +38,6 @@ class DataDirTest : public ::testing::Test {
 
     ScratchDir scratch;
     std::filesystem::path dataDir;
-};
-
-// Sets (or, with none, unsets) an environment variable until the end of the scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        Apply(value);
-    }
-    ~ScopedEnv() { Apply(old_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    void Apply(const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(name_, value->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-    const char* name_;
-    std::optional<std::string> old_;
 };
 
 // Every log line while it lives.

@@ -1,4 +1,4 @@
-// The "click" and "type" steps of --script, run by the headless loop as in a real run.
+// The "click" and "type" steps of --script, run by the frame pump as in a real run.
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/script/Script.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiScript.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/Script.h"
 
 namespace {
 
@@ -17,12 +16,10 @@ class ScriptClickTest : public testing_support::UiFixture {
   protected:
     ScriptClickTest() { engine::RegisterUiScriptSteps(); }
 
-    void Play(const nlohmann::json& steps) {
-        engine::Script script = engine::Script::Parse(steps, "test.json");
-        engine::HeadlessOptions options;
-        options.maxSeconds = 1.0;
-        options.script = &script;
-        engine::HeadlessBackend::Run(*world, options);
+    // Plays `steps` over a second of frames.
+    void PlayForASecond(const nlohmann::json& steps) {
+        Play(steps);
+        RunFor(1.0);
     }
 
     std::vector<std::string> Errors() const {
@@ -43,7 +40,8 @@ TEST_F(ScriptClickTest, AClickTapsTheCentreOfTheObjectNamedByPathOrByName) {
     engine::Button* play = MakeButton("Play", panel);
     int clicks = 0;
     play->onClick.AddListener([&clicks] { ++clicks; });
-    Play(nlohmann::json::parse(R"([{"at": 0.1, "do": "click", "target": "Canvas/Panel/Play"},
+    PlayForASecond(
+        nlohmann::json::parse(R"([{"at": 0.1, "do": "click", "target": "Canvas/Panel/Play"},
                                    {"at": 0.2, "do": "click", "target": "Play"}])"));
     EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(Errors().empty());
@@ -73,7 +71,7 @@ TEST_F(ScriptClickTest, AClickThatCannotHappenIsAnErrorThatSaysWhy) {
     for (const Case& c : cases) {
         steps.push_back({{"at", 0.1}, {"do", "click"}, {"target", c.target}});
     }
-    Play(steps);
+    PlayForASecond(steps);
     const std::vector<std::string> errors = Errors();
     ASSERT_EQ(errors.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -87,7 +85,7 @@ TEST_F(ScriptClickTest, AClickThatCannotHappenIsAnErrorThatSaysWhy) {
 TEST_F(ScriptClickTest, ATypeStepTypesIntoTheFieldThatHasTheFocus) {
     auto* field =
         Panel("Name", Root(), {}, {400, 60})->gameObject()->AddComponent<engine::InputField>();
-    Play(nlohmann::json::parse(R"([{"at": 0.1, "do": "click", "target": "Name"},
+    PlayForASecond(nlohmann::json::parse(R"([{"at": 0.1, "do": "click", "target": "Name"},
                                    {"at": 0.2, "do": "type", "text": "Nova"}])"));
     EXPECT_EQ(field->text(), "Nova");
 }

@@ -1,4 +1,4 @@
-// The `joystick` step of scripted input: a headless run holds the axes as a dragging finger
+// The `joystick` step of scripted input: a run holds the axes as a dragging finger
 // would for the time asked, then lifts the finger, which every component of that frame sees.
 
 #include <gtest/gtest.h>
@@ -8,10 +8,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/render/JoystickScript.h"
 #include "engine/render/VirtualJoystick.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/Script.h"
-#include "platform/sdl/JoystickScript.h"
+#include "engine/script/Script.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -44,13 +43,10 @@ class JoystickScriptTest : public testing_support::WorldFixture {
         reader = GameObject::Create("Reader")->AddComponent<Reader>();
     }
 
+    // Plays `steps` over `seconds` of frames of 0.1 s.
     void Play(const nlohmann::json& steps, double seconds) {
-        Script script = Script::Parse(steps, "test.json");
-        HeadlessOptions options;
-        options.frameDt = 0.1;
-        options.maxSeconds = seconds;
-        options.script = &script;
-        HeadlessBackend::Run(*world, options);
+        WorldFixture::Play(steps);
+        Step(static_cast<int>(seconds / 0.1 + 0.5), 0.1);
     }
 
     Reader* reader = nullptr;

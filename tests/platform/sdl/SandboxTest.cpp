@@ -9,10 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/render/JoystickScript.h"
 #include "match/view/CharacterView.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/Script.h"
-#include "platform/sdl/JoystickScript.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -37,11 +35,8 @@ class SandboxTest : public testing_support::WorldFixture {
     }
 
     void Play(const char* steps, double seconds) {
-        Script script = Script::Parse(nlohmann::json::parse(steps), "sandbox.json");
-        HeadlessOptions options;
-        options.maxSeconds = realTime + seconds;
-        options.script = &script;
-        HeadlessBackend::Run(*world, options);
+        WorldFixture::Play(nlohmann::json::parse(steps));
+        RunFor(seconds);
     }
 
     static CharacterPose PoseOf(GameObject* figure) {
@@ -72,10 +67,7 @@ TEST_F(SandboxTest, LiftingTheFingerKnocksBackTheDummiesCloseByAndTheyGetUp) {
     for (GameObject* dummy : dummies) {
         before.push_back(dummy->transform().position());
     }
-    realTime += FRAME;
-    Input::Driver::BeginFrame();
-    Input::Driver::PointerUp({270, 700});
-    world->Frame(static_cast<float>(FRAME), realTime);
+    StepFeeding([] { Input::Driver::PointerUp({270, 700}); });
     RunFor(0.5);
     int knocked = 0;
     for (size_t i = 0; i < dummies.size(); ++i) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/io/Json.h"
+#include "engine/script/Script.h"
 #include "engine/services/ads/TestAdScreen.h"
-#include "platform/headless/Script.h"
 
 namespace engine {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "engine/core/Trace.h"
-#include "engine/ui/UiEvent.h"
+#include "engine/core/UiEvent.h"
 
 namespace engine {
 

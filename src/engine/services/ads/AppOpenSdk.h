@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/UiEvent.h"
 #include "engine/services/ads/AdSdkCommon.h"
-#include "engine/ui/UiEvent.h"
 
 namespace engine {
 

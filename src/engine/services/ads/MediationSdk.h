@@ -24,8 +24,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/UiEvent.h"
 #include "engine/services/ads/AdSdkCommon.h"
-#include "engine/ui/UiEvent.h"
 
 namespace engine {
 

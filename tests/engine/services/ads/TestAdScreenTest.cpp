@@ -12,12 +12,11 @@
 
 #include "AdSdkFixture.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
+#include "engine/script/Script.h"
 #include "engine/services/ads/AdScript.h"
 #include "engine/services/ads/MediationSdk.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiScript.h"
-#include "platform/headless/Script.h"
 
 namespace {
 
@@ -45,16 +44,13 @@ class TestAdScreenTest : public adsdktest::AdSdkFixture {
 
     // One frame in which a person taps `target`.
     void Tap(const std::string& target) {
-        realTime += FRAME;
-        engine::Input::Driver::BeginFrame();
-        engine::ClickUiObject(target);
-        world->Frame(static_cast<float>(FRAME), realTime);
+        StepFeeding([&target] { engine::ClickUiObject(target); });
     }
 
+    // Runs every step of `steps` now, before the next frame.
     void RunScript(const nlohmann::json& steps) {
         engine::Script script = engine::Script::Parse(steps, "test script");
-        bool paused = false;
-        engine::ScriptContext context{*world, paused};
+        engine::ScriptContext context{*world, Pump()};
         script.RunDue(1e9, context);
     }
 

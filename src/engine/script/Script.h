@@ -9,7 +9,9 @@
 //     {"at": 2.0, "do": "pause"}, {"at": 6.0, "do": "resume"},
 //     {"at": 9.0, "do": "quit"} ]
 //
-// Other parts of the game add kinds of their own with RegisterKind before a script is loaded.
+// Other parts of the engine add kinds of their own with RegisterKind before a script is loaded
+// (the UI's taps and typing, the test ads' answers, the virtual joystick). The backends play a
+// script through the frame pump (FramePump.h), which runs the steps due before each frame.
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +24,7 @@
 
 namespace engine {
 
+class FramePump;
 class World;
 
 struct ScriptStep {
@@ -31,10 +34,11 @@ struct ScriptStep {
     int index = 0;          // position in the file, for messages
 };
 
-// What a step may act on while it runs.
+// What a step may act on while it runs: the world, and the frame loop that runs the script
+// (for pausing it as the application going to the background would).
 struct ScriptContext {
     World& world;
-    bool& paused;
+    FramePump& pump;
 };
 
 class Script {

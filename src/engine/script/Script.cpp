@@ -1,4 +1,4 @@
-#include "platform/headless/Script.h"
+#include "engine/script/Script.h"
 
 #include <algorithm>
 #include <map>
@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
+#include "engine/script/FramePump.h"
 
 namespace engine {
 namespace {
@@ -42,22 +43,9 @@ std::map<std::string, Kind, std::less<>>& Kinds() {
         {"pointer_up",
          {RequirePoint,
           [](const ScriptStep& s, ScriptContext&) { Input::Driver::PointerUp(PointOf(s)); }}},
-        {"pause",
-         {NoFields,
-          [](const ScriptStep&, ScriptContext& c) {
-              if (!c.paused) {
-                  c.paused = true;
-                  c.world.ApplicationPause(true);
-              }
-          }}},
+        {"pause", {NoFields, [](const ScriptStep&, ScriptContext& c) { c.pump.SetPaused(true); }}},
         {"resume",
-         {NoFields,
-          [](const ScriptStep&, ScriptContext& c) {
-              if (c.paused) {
-                  c.paused = false;
-                  c.world.ApplicationPause(false);
-              }
-          }}},
+         {NoFields, [](const ScriptStep&, ScriptContext& c) { c.pump.SetPaused(false); }}},
         {"quit", {NoFields, [](const ScriptStep&, ScriptContext& c) { c.world.RequestQuit(); }}},
     };
     return kinds;

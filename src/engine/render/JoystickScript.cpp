@@ -1,4 +1,4 @@
-#include "platform/sdl/JoystickScript.h"
+#include "engine/render/JoystickScript.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/VirtualJoystick.h"
-#include "platform/headless/Script.h"
+#include "engine/script/Script.h"
 
 namespace engine {
 namespace {

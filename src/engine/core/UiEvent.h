@@ -1,8 +1,8 @@
 #pragma once
-// A list of handlers that a UI element calls when something happens to it (a click, a new
-// value). Handlers run in the order they were added; the id AddListener gives back removes
-// one again. A handler may add or remove handlers while the event runs: the change counts
-// from the next call.
+// A list of handlers that something calls when it happens: a UI element (a click, a new
+// value), or a platform service's stand-in (an ad that opened or closed). Handlers run in the order
+// they were added; the id AddListener gives back removes one again. A handler may add or remove
+// handlers while the event runs: the change counts from the next call.
 
 #include <functional>
 #include <utility>
