@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/services/Device.h"
+#include "foundation/startup/StartupEnd.h"
 
 namespace {
 
@@ -36,6 +37,11 @@ engine::Routine AdMobController::StartUp() {
     co_await engine::WaitForSeconds(START_DELAY_SECONDS);
     engine::AppOpenSdk::SetRequestConfiguration({{TestDevice()}});
     LoadAd();
+    // A run started in another scene for development shows that scene, not an ad over it;
+    // the ads of later returns from the background still show.
+    if (StartupEnd::HasInstance() && StartupEnd::Instance()->developmentStart()) {
+        co_return;
+    }
     // No time limit: the first ad of a launch shows as soon as it has loaded.
     while (!ad) {
         co_await engine::NextFrame();

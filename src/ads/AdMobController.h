@@ -1,5 +1,6 @@
 #pragma once
-// App-open ads: a full-screen ad shown once the first one has loaded after launch, and again
+// App-open ads: a full-screen ad shown once the first one has loaded after launch (not in a
+// run started in another scene for development, see StartupEnd), and again
 // when the player comes back to the game from the background after the first 15 s of game
 // clock, unless a rewarded video or interstitial completed less than 5 s earlier (the
 // facade's adsCloseTimestamp). It works on its own, driven by the application's pause

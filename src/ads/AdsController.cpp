@@ -13,6 +13,7 @@
 #include "engine/core/Trace.h"
 #include "engine/io/Preferences.h"
 #include "engine/services/Analytics.h"
+#include "foundation/startup/StartupEnd.h"
 
 namespace {
 
@@ -76,11 +77,11 @@ void AdsController::Init() {
     }
     timerAdsFull = 0.0f;
     StartRoutine(DelayLoadBanner());
-    FirebaseServiceController::SetMediationReadyCheck(MediationReady);
+    StartupEnd::SetMediationReadyCheck(MediationReady);
 }
 
 void AdsController::OnDestroy() {
-    FirebaseServiceController::SetMediationReadyCheck(nullptr);
+    StartupEnd::SetMediationReadyCheck(nullptr);
 }
 
 void AdsController::Update() {

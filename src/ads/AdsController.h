@@ -12,7 +12,8 @@
 // network ready a request does nothing at all. Every request leaves a trace line of kind
 // "ad" with `op` and `network` (null when none served it, with a `reason`), or `networks`
 // for the banner requests and hiding, which go to every network. Start-up waits
-// for HasIronSourceInit before it leaves the splash (the facade installs that check).
+// for HasIronSourceInit before it leaves the splash (the facade installs that check in
+// StartupEnd).
 
 #include <string_view>
 #include <vector>

@@ -24,6 +24,7 @@
 #include "foundation/startup/GameController.h"
 #include "foundation/startup/Initializer.h"
 #include "foundation/startup/SceneController.h"
+#include "foundation/startup/StartupEnd.h"
 #include "foundation/startup/StartupScenes.h"
 #include "match/map/ArenaBuilder.h"
 
@@ -41,8 +42,17 @@ void BuildBoot(engine::Scene&) {
     auto* skinManager = engine::GameObject::Create("SkinManager")->AddComponent<SkinManager>();
     skinManager->skins = std::move(skins);
     skinManager->hats = std::move(hats);
-    engine::GameObject::Create("FirebaseServiceController")
-        ->AddComponent<FirebaseServiceController>();
+    // Start-up and the game's data know nothing of each other; they meet here. The end of
+    // start-up hears when the remote configuration has settled and has the data prepared.
+    auto* end = engine::GameObject::Create("StartupEnd")->AddComponent<StartupEnd>();
+    end->prepareStart = FirebaseServiceController::PrepareStartScene;
+    auto* firebase = engine::GameObject::Create("FirebaseServiceController")
+                         ->AddComponent<FirebaseServiceController>();
+    firebase->onConfigurationSettled = [startupEnd = engine::Ref<StartupEnd>(end)] {
+        if (startupEnd) {
+            startupEnd->LoadStartScene();
+        }
+    };
     // The ad networks in the order the facade falls back through them: the mediation network
     // first, then the app-open one (which has no ad of the kinds the facade asks for); the
     // in-house network goes last. They exist before the facade, which collects its children

@@ -13,6 +13,7 @@
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Preferences.h"
 #include "engine/services/Analytics.h"
+#include "foundation/SaveHook.h"
 #include "foundation/Utf16.h"
 #include "foundation/Utils.h"
 
@@ -54,6 +55,17 @@ void DataManager::Init() {
     LoadData();
     CheckForLevelUp();
     SaveData();
+    // The scene loader saves through this before the switches that ask for it.
+    engine::Ref<DataManager> self(this);
+    SaveHook::Install([self] {
+        if (self) {
+            self->SaveData();
+        }
+    });
+}
+
+void DataManager::OnDestroy() {
+    SaveHook::Remove();
 }
 
 std::vector<std::uint8_t> DataManager::EncodeRecord(const GameData& data) {

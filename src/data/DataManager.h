@@ -3,7 +3,8 @@
 // "data.dat" in the data directory. It loads the file when it registers as the global
 // instance (and writes it back at once), so every other manager finds the record ready.
 // Nothing else is saved implicitly: callers change the record through the operations below
-// and call SaveData() themselves. The display name lives in the preference store.
+// and call SaveData() themselves (the scene loader through SaveHook, which this installs). The
+// display name lives in the preference store.
 //
 // The file is the record's JSON text scrambled with KEY (Utils::XOROperator) and wrapped as a
 // binary string stream; a new player's file is 103 bytes. Every save goes through a temporary
@@ -59,6 +60,8 @@ class DataManager : public engine::Singleton<DataManager> {
     // throws std::runtime_error "data.dat: <reason>" for anything that is not one.
     static std::vector<std::uint8_t> EncodeRecord(const GameData& data);
     static GameData DecodeRecord(std::span<const std::uint8_t> bytes);
+
+    void OnDestroy() override;
 
   protected:
     void Init() override;

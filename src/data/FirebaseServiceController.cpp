@@ -19,23 +19,12 @@
 #include "engine/io/Resources.h"
 #include "engine/services/Device.h"
 #include "foundation/Utf16.h"
-#include "foundation/startup/SceneController.h"
 
 namespace {
 
-constexpr float FALLBACK_SECONDS = 3.0f;
 constexpr int TUTORIAL = 0;
 // A list value of this many characters or fewer is an empty list, not even parsed.
 constexpr std::size_t MIN_LIST_CHARACTERS = 4;
-
-bool NoMediationYet() {
-    return true;
-}
-
-std::function<bool()>& MediationReady() {
-    static std::function<bool()> check = NoMediationYet;
-    return check;
-}
 
 std::optional<int> ParseDecimal(std::string_view text) {
     int value = 0;
@@ -67,10 +56,6 @@ bool Contains(const std::vector<std::string>& ids, const std::string& id) {
 }
 
 }  // namespace
-
-void FirebaseServiceController::SetMediationReadyCheck(std::function<bool()> check) {
-    MediationReady() = check ? std::move(check) : NoMediationYet;
-}
 
 bool FirebaseServiceController::ShouldUseRemote(const std::optional<std::string>& value) const {
     return hasCompleteInitFirebase && value && !value->empty();
@@ -159,7 +144,6 @@ void FirebaseServiceController::Awake() {
             self->OnDependenciesChecked(result);
         }
     });
-    StartRoutine(FallbackLoadScene());
 }
 
 void FirebaseServiceController::OnDependenciesChecked(const engine::DependencyResult& result) {
@@ -168,7 +152,7 @@ void FirebaseServiceController::OnDependenciesChecked(const engine::DependencyRe
         return;
     }
     engine::Log::Error("Could not resolve all of the services' dependencies: {}", result.status);
-    LoadStartScene();
+    ConfigurationSettled();
 }
 
 void FirebaseServiceController::InitializeFirebase() {
@@ -207,56 +191,28 @@ void FirebaseServiceController::OnFetchFinished(const engine::FetchResult& resul
             engine::Log::Error("The test-device check failed: {}", e.what());
         }
     }
-    LoadStartScene();
+    ConfigurationSettled();
 }
 
-engine::Routine FirebaseServiceController::FallbackLoadScene() {
-    co_await engine::WaitForSecondsRealtime(FALLBACK_SECONDS);
-    co_await engine::NextFrame();
-    LoadStartScene();
+void FirebaseServiceController::ConfigurationSettled() {
+    if (onConfigurationSettled) {
+        onConfigurationSettled();
+    }
 }
 
-void FirebaseServiceController::LoadStartScene() {
-    if (hasLoadScene) {
-        return;
+std::string FirebaseServiceController::PrepareStartScene() {
+    LevelDataController* levels =
+        LevelDataController::HasInstance() ? LevelDataController::Instance() : nullptr;
+    SkinManager* skins = SkinManager::HasInstance() ? SkinManager::Instance() : nullptr;
+    if (levels == nullptr || skins == nullptr) {
+        throw std::runtime_error("the catalogue managers are missing from the first scene");
     }
-    hasLoadScene = true;
-    try {
-        LevelDataController* levels = LevelDataController::Instance();
-        SkinManager* skins = SkinManager::Instance();
-        if (levels == nullptr || skins == nullptr) {
-            throw std::runtime_error("the catalogue managers are missing from the first scene");
-        }
-        levels->LoadData();
-        skins->LoadData();
-    } catch (const std::exception& e) {
-        // Nothing sensible can be played without the tables: start-up ends here.
-        engine::Log::Error("Start-up stopped: {}", e.what());
-        return;
-    }
-    StartRoutine(WaitForMediationThenLoad());
-}
-
-engine::Routine FirebaseServiceController::WaitForMediationThenLoad() {
-    while (!MediationReady()()) {
-        co_await engine::NextFrame();
-    }
-    SceneController* scenes = SceneController::Instance();
-    if (scenes == nullptr) {
-        engine::Log::Error("Start-up stopped: there is no SceneController to leave the splash");
-        co_return;
-    }
-    // Start-up can end while the boot's own switch to the splash still runs, and a switch
-    // asked for meanwhile is refused: wait for it, or the game would stay on the splash.
-    while (scenes->isLoading()) {
-        co_await engine::NextFrame();
-    }
-    const DataManager* data = DataManager::Instance();
+    levels->LoadData();
+    skins->LoadData();
+    const DataManager* data = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
     if (data != nullptr && data->HasCompleteTut(TUTORIAL)) {
-        scenes->LoadScene("MainMenu", true, true);
-    } else {
-        LevelDataController* levels = LevelDataController::Instance();
-        levels->currentLevel = levels->GetLevelDataById(0);
-        scenes->LoadScene("Tutorial", true, true);
+        return "MainMenu";
     }
+    levels->currentLevel = levels->GetLevelDataById(0);
+    return "Tutorial";
 }

@@ -1,12 +1,12 @@
 #pragma once
-// The game's front to the remote configuration and analytics services, and the end of
-// start-up. Each tuning value has a getter with a built-in default; the remote value is used
-// only once this run's fetch has completed, so the game plays the same offline.
+// The game's front to the remote configuration and analytics services. Each tuning value has
+// a getter with a built-in default; the remote value is used only once this run's fetch has
+// completed, so the game plays the same offline.
 //
 // Start-up, from Awake: the dependency check (A) leads to the fetch (B), whose result (C)
-// ends start-up (E); a 3-second real-time fallback (D) ends it too if nothing has. E runs
-// once: it loads the level table and the prices, waits until the ad mediation is ready, and
-// loads "MainMenu", or "Tutorial" for a player who has not finished it.
+// settles the configuration; so does a failed check. Whoever ends start-up hears of it
+// through `onConfigurationSettled` (the first scene connects it to StartupEnd) and then asks
+// PrepareStartScene for the data's half of the end of start-up.
 
 #include <functional>
 #include <string>
@@ -22,7 +22,8 @@ class FirebaseServiceController : public engine::Singleton<FirebaseServiceContro
     static constexpr const char* FIREBASE_CACHE = "firebase_cache_ver";
 
     bool hasCompleteInitFirebase = false;
-    bool hasLoadScene = false;
+    // Called when the dependency check failed or the fetch finished, either way.
+    std::function<void()> onConfigurationSettled;
     static inline bool isTester = false;
     static inline bool isGD = false;
 
@@ -47,9 +48,11 @@ class FirebaseServiceController : public engine::Singleton<FirebaseServiceContro
     bool IsGameDesigner() const { return isGD; }
     bool IsTestDevice() const { return isTester || isGD; }
 
-    // Step E waits until this holds. It holds at once until the ad facade installs its own
-    // check (whether the mediation adapter has initialised); an empty one puts that back.
-    static void SetMediationReadyCheck(std::function<bool()> check);
+    // The data's part of the end of start-up, with the configuration as it stands: loads the
+    // level table and the skin prices, and names the scene the player starts in, "MainMenu",
+    // or "Tutorial" (with the first row of the level table) for one who has not finished the
+    // tutorial. Throws std::runtime_error when a catalogue or a manager is missing or broken.
+    static std::string PrepareStartScene();
 
     void Awake() override;
 
@@ -57,9 +60,7 @@ class FirebaseServiceController : public engine::Singleton<FirebaseServiceContro
     void OnDependenciesChecked(const engine::DependencyResult& result);  // A
     void InitializeFirebase();                                           // B
     void OnFetchFinished(const engine::FetchResult& result);             // C
-    engine::Routine FallbackLoadScene();                                 // D
-    void LoadStartScene();                                               // E
-    engine::Routine WaitForMediationThenLoad();
+    void ConfigurationSettled();
 
     bool ShouldUseRemote(const std::optional<std::string>& value) const;
     int GetInt(std::string_view key, int fallback) const;

@@ -148,6 +148,40 @@ TEST(AppTest, StartUpThatEndsDuringTheSwitchToTheSplashStillLeavesIt) {
     EXPECT_TRUE(tutorial) << "a new player reaches the tutorial";
 }
 
+TEST(AppTest, ADevelopmentStartStaysInItsSceneForTheWholeRun) {
+    // Longer than start-up's fallback, the mediation network's start and the first app-open
+    // ad of a normal boot.
+    for (const char* scene : {"3", "sandbox"}) {
+        SCOPED_TRACE(scene);
+        TempDir dir;
+        const fs::path trace = dir / "t.jsonl";
+        std::string err;
+        ASSERT_EQ(RunQuietly({"--headless", "--scene", scene, "--max-seconds", "10", "--trace",
+                              trace.string(), "--data-dir", (dir / "data").string()},
+                             &err),
+                  0)
+            << err;
+        const std::vector<Json> lines = ReadTrace(trace);
+        ASSERT_EQ(LastFrame(lines), 600) << "the trace covers the whole run";
+        std::vector<std::string> ops;
+        for (const Json& line : lines) {
+            if (line["kind"] == "scene") {
+                ops.push_back(line["op"].get<std::string>() + " " + line.value("name", ""));
+            }
+        }
+        // The two unloads are the teardown at the end of the run.
+        const std::string name = scene;
+        EXPECT_EQ(ops,
+                  (std::vector<std::string>{"load Boot", "active Boot", "load " + name,
+                                            "active " + name, "unload Boot", "unload " + name}));
+        EXPECT_FALSE(FindLine(lines, "ad", "event", "presented_full_screen_content"))
+            << "no app-open ad covers it";
+        EXPECT_TRUE(FindLine(lines, "ad", "event", "initialization_completed"))
+            << "the managers came up all the same";
+        EXPECT_TRUE(fs::exists(dir / "data" / "data.dat"));
+    }
+}
+
 TEST(AppTest, HeadlessRunWritesValidTraceLinesAndReplaysThemExactly) {
     TempDir dir;
     std::vector<std::vector<Json>> runs;

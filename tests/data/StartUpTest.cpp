@@ -15,6 +15,7 @@
 #include "engine/services/LocalServer.h"
 #include "engine/services/RemoteConfig.h"
 #include "foundation/startup/SceneController.h"
+#include "foundation/startup/StartupEnd.h"
 #include "foundation/startup/StartupScenes.h"
 
 namespace {
@@ -31,7 +32,7 @@ class StartUpTest : public datatest::DataFixture {
   protected:
     StartUpTest() { RegisterScenes(); }
     ~StartUpTest() override {
-        FirebaseServiceController::SetMediationReadyCheck(nullptr);
+        StartupEnd::SetMediationReadyCheck(nullptr);
         engine::Resources::SetRoot({});
     }
 
@@ -49,7 +50,7 @@ class StartUpTest : public datatest::DataFixture {
         }
     }
 
-    // The managers as the first scene creates them.
+    // The managers as the first scene creates and connects them, in a normal boot.
     void Boot() {
         scenes = Create<SceneController>("SceneController");
         data = Create<DataManager>("DataManager");
@@ -57,7 +58,11 @@ class StartUpTest : public datatest::DataFixture {
         skins = Create<SkinManager>("SkinManager");
         skins->skins = LoadSkinCatalogue("skins", SkinType::Skin);
         skins->hats = LoadSkinCatalogue("hats", SkinType::Hat);
+        end = Create<StartupEnd>("StartupEnd");
+        end->prepareStart = FirebaseServiceController::PrepareStartScene;
+        end->BootStartedNormally();
         firebase = Create<FirebaseServiceController>("FirebaseServiceController");
+        firebase->onConfigurationSettled = [this] { end->LoadStartScene(); };
     }
 
     // Runs `frames` frames, enough for a local answer to go through steps A, B and C.
@@ -93,6 +98,7 @@ class StartUpTest : public datatest::DataFixture {
     DataManager* data = nullptr;
     LevelDataController* levels = nullptr;
     SkinManager* skins = nullptr;
+    StartupEnd* end = nullptr;
     FirebaseServiceController* firebase = nullptr;
 };
 
@@ -100,13 +106,13 @@ TEST_F(StartUpTest, OfflineANewPlayerReachesTheTutorialAfterThreeSecondsWithEver
     Boot();
     EXPECT_EQ(ReadBytes(SavePath()).size(), 103u);  // written at registration
     RunFor(2.95);
-    EXPECT_FALSE(firebase->hasLoadScene);
+    EXPECT_FALSE(end->hasLoadScene);
     EXPECT_TRUE(ScenesLoaded().empty());
     EXPECT_EQ(engine::Preferences::GetString(FirebaseServiceController::FIREBASE_CACHE),
               Packaged("build_version"));
 
     RunFor(0.1);
-    EXPECT_TRUE(firebase->hasLoadScene);
+    EXPECT_TRUE(end->hasLoadScene);
     EXPECT_TRUE(scenes->isLoading());
     EXPECT_FALSE(firebase->hasCompleteInitFirebase);
     EXPECT_EQ(skins->PriceSkin(), 600);
@@ -151,12 +157,12 @@ TEST_F(StartUpTest, ARemoteValueIsUsedOnlyAfterThisRunsFetchCompleted) {
     Boot();
     RunFor(0.5);
     EXPECT_EQ(firebase->GetSkinUnlockPrice(), 600);
-    EXPECT_FALSE(firebase->hasLoadScene);
+    EXPECT_FALSE(end->hasLoadScene);
     RunFor(0.6);
     EXPECT_TRUE(firebase->hasCompleteInitFirebase);
     EXPECT_EQ(firebase->GetSkinUnlockPrice(), 450);
     // The fetch ended start-up, before the fallback, with the fetched prices.
-    EXPECT_TRUE(firebase->hasLoadScene);
+    EXPECT_TRUE(end->hasLoadScene);
     EXPECT_EQ(skins->PriceSkin(), 450);
     EXPECT_EQ(skins->PriceHat(), 300);
     FinishSceneChange();
@@ -173,7 +179,7 @@ TEST_F(StartUpTest, AFetchCompletingAfterTheFallbackChangesOnlyWhatIsReadLater) 
     Settings::Set("remote_config.timeout", 10.0);
     Boot();
     RunFor(3.1);
-    ASSERT_TRUE(firebase->hasLoadScene);
+    ASSERT_TRUE(end->hasLoadScene);
     EXPECT_FALSE(firebase->hasCompleteInitFirebase);
 
     RunFor(2.0);
@@ -266,7 +272,7 @@ TEST_F(StartUpTest, AFailedDependencyCheckEndsStartUpAtOnceAndOnlyOnce) {
     Settings::Set("remote_config.dependencies", "update_required");
     Boot();
     Settle();
-    EXPECT_TRUE(firebase->hasLoadScene);
+    EXPECT_TRUE(end->hasLoadScene);
     EXPECT_TRUE(Logged(LogLevel::Error, "update_required"));
     RunFor(6.0);
     EXPECT_EQ(ScenesLoaded(), std::vector<std::string>{"Tutorial"});
@@ -277,7 +283,7 @@ TEST_F(StartUpTest, AFailedFetchEndsStartUpAtOnceWithItsReason) {
     Settings::Set("remote_config.fetch", "fail");
     Boot();
     Settle();
-    EXPECT_TRUE(firebase->hasLoadScene);
+    EXPECT_TRUE(end->hasLoadScene);
     EXPECT_FALSE(firebase->hasCompleteInitFirebase);
     EXPECT_TRUE(Logged(LogLevel::Error, "cant fetch remote config"));
     EXPECT_TRUE(Logged(LogLevel::Info, "remote_config.fetch"));
@@ -290,7 +296,7 @@ TEST_F(StartUpTest, AnInvalidRemoteLevelTableStopsStartUpAndSaysWhy) {
     Boot();
     Settle();
     RunFor(4.0);
-    EXPECT_TRUE(firebase->hasLoadScene);
+    EXPECT_TRUE(end->hasLoadScene);
     EXPECT_TRUE(Logged(LogLevel::Error,
                        "Start-up stopped: the remote value 'level_data': field 'levelDatas' "
                        "must be an array"));
@@ -311,9 +317,9 @@ TEST_F(StartUpTest, WithoutABuildVersionNothingIsFetchedAndTheFallbackEndsStartU
     Boot();
     Settle();
     EXPECT_TRUE(Logged(LogLevel::Error, "'build_version' is missing"));
-    EXPECT_FALSE(firebase->hasLoadScene);
+    EXPECT_FALSE(end->hasLoadScene);
     RunFor(3.0);
-    EXPECT_TRUE(firebase->hasLoadScene);
+    EXPECT_TRUE(end->hasLoadScene);
     EXPECT_FALSE(firebase->hasCompleteInitFirebase);
     EXPECT_EQ(skins->PriceSkin(), 600);
     FinishSceneChange();
@@ -343,10 +349,10 @@ TEST_F(StartUpTest, TheVersionIsTheBuildTextUpToItsFirstLetterBUnlessTheRemoteSa
 
 TEST_F(StartUpTest, TheSceneWaitsUntilTheMediationIsReady) {
     bool ready = false;
-    FirebaseServiceController::SetMediationReadyCheck([&ready] { return ready; });
+    StartupEnd::SetMediationReadyCheck([&ready] { return ready; });
     Boot();
     RunFor(4.0);
-    EXPECT_TRUE(firebase->hasLoadScene);
+    EXPECT_TRUE(end->hasLoadScene);
     EXPECT_FALSE(scenes->isLoading());
     ready = true;
     Step();
@@ -366,7 +372,7 @@ TEST_F(StartUpTest, TheValuesOfALocalConfigServerAreUsed) {
     Settings::Set("remote_config.url", local.Url("/config"));
     Settings::Set("device.id", "phone-7");
     Boot();
-    ASSERT_TRUE(StepUntil([this] { return firebase->hasLoadScene; }));
+    ASSERT_TRUE(StepUntil([this] { return end->hasLoadScene; }));
     EXPECT_TRUE(firebase->hasCompleteInitFirebase);
     EXPECT_EQ(skins->PriceSkin(), 450);
     EXPECT_EQ(skins->PriceHat(), 350);

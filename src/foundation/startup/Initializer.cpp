@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "foundation/startup/SceneController.h"
+#include "foundation/startup/StartupEnd.h"
 
 namespace {
 
@@ -30,7 +31,11 @@ void Initializer::Start() {
 engine::Routine Initializer::Boot() {
     co_await engine::NextFrame();
     const engine::Scene* own = gameObject()->scene();
+    StartupEnd* end = StartupEnd::HasInstance() ? StartupEnd::Instance() : nullptr;
     if (!AnotherSceneAsked(own)) {
+        if (end != nullptr) {
+            end->BootStartedNormally();
+        }
         SceneController::Instance()->LoadScene(SPLASH_SCENE, false, false);
         co_return;
     }
@@ -44,5 +49,12 @@ engine::Routine Initializer::Boot() {
     if (started != nullptr) {
         engine::Log::Info("Started in scene '{}': no splash", started->name());
         engine::SceneManager::SetActiveScene(started);
+    }
+    if (end != nullptr) {
+        if (started != nullptr) {
+            end->BootStartedIn(started->name());
+        } else {
+            end->BootStartedNormally();
+        }
     }
 }

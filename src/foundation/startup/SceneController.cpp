@@ -1,9 +1,9 @@
 #include "foundation/startup/SceneController.h"
 
-#include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "foundation/SaveHook.h"
 #include "foundation/startup/LoadSceneController.h"
 
 using engine::LoadSceneMode;
@@ -42,14 +42,12 @@ void SceneController::LoadScene(const std::string& sceneName, bool saveData, boo
     // The save comes before everything, a refused switch included: the caller's progress is
     // on disk whether or not this switch happens.
     if (saveData) {
-        if (DataManager* data = DataManager::Instance(); data != nullptr) {
-            try {
-                data->SaveData();
-            } catch (const std::exception& e) {
-                // The record stays in memory and the next save tries again; the player still
-                // gets the scene they asked for.
-                engine::Log::Error("Saving before loading \"{}\" failed: {}", sceneName, e.what());
-            }
+        try {
+            SaveHook::Save();
+        } catch (const std::exception& e) {
+            // The record stays in memory and the next save tries again; the player still
+            // gets the scene they asked for.
+            engine::Log::Error("Saving before loading \"{}\" failed: {}", sceneName, e.what());
         }
     }
     if (loading_) {

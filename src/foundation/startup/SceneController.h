@@ -21,9 +21,9 @@ class SceneController : public engine::Singleton<SceneController> {
     float timePerUpdate = 0.25f;
 
     // Starts the switch to `sceneName` and returns at once. With `saveData` the player record
-    // is saved first, before anything else happens, also when the switch is then refused.
-    // `showOpenAd` is accepted and not used here. While a switch is running a second call is
-    // refused with a warning, so two switches never interleave; a scene that does not exist is
+    // is saved first (through SaveHook), before anything else happens, also when the switch is then
+    // refused. `showOpenAd` is accepted and not used here. While a switch is running a second call
+    // is refused with a warning, so two switches never interleave; a scene that does not exist is
     // refused with an error.
     void LoadScene(const std::string& sceneName, bool saveData, bool showOpenAd);
     bool isLoading() const { return loading_; }
