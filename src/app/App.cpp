@@ -3,9 +3,12 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -23,15 +26,16 @@
 #include "engine/core/World.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Preferences.h"
+#include "engine/render/JoystickScript.h"
+#include "engine/script/FramePump.h"
+#include "engine/script/Script.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/services/ads/AdScript.h"
 #include "engine/services/ads/AdSdkSettings.h"
 #include "engine/services/ads/TestAdScreen.h"
 #include "engine/ui/UiScript.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/Script.h"
 #include "platform/sdl/FrameBuffer.h"
-#include "platform/sdl/JoystickScript.h"
 #include "platform/sdl/RenderSystem.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/audio/SdlAudioDevice.h"
@@ -47,7 +51,7 @@ struct Options {
     bool headless = false;
     std::optional<double> maxSeconds;
     std::optional<double> frameDt;
-    std::optional<uint64_t> seed;
+    std::optional<std::string> seed;
     std::string dataDir;
     std::string config;
     std::string scene;
@@ -93,6 +97,32 @@ void DeclareSettings() {
     engine::SdlAudioDevice::DeclareSettings();
 }
 
+// The seed of --seed: a whole number from 0 up. (The setting "seed" also takes -1, for a
+// seed drawn at random, which is what leaving the flag out already means.)
+int64_t ParseSeed(const std::string& text) {
+    int64_t seed = -1;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, seed);
+    if (error != std::errc() || stop != end || seed < 0) {
+        throw std::runtime_error(fmt::format("--seed: '{}' is not a whole number from 0 to {}",
+                                             text, std::numeric_limits<int64_t>::max()));
+    }
+    return seed;
+}
+
+bool HasQuitStep(const engine::Script& script) {
+    return std::any_of(script.steps().begin(), script.steps().end(),
+                       [](const engine::ScriptStep& step) { return step.kind == "quit"; });
+}
+
+std::string SceneNames(const engine::World& world) {
+    std::string names;
+    for (const std::string& name : world.scenes().Names()) {
+        names += names.empty() ? name : ", " + name;
+    }
+    return names;
+}
+
 int Fail(const std::string& message) {
     fmt::print(stderr, "slidearena: {}\n", message);
     return 2;
@@ -114,9 +144,7 @@ int Run(const std::vector<std::string>& arguments) {
     cli.set_version_flag("--version", std::string("slidearena ") + SA_VERSION);
     cli.add_flag("--headless", options.headless, "run without a window, on a virtual clock");
     cli.add_option("--max-seconds", options.maxSeconds,
-                   "stop after this many seconds of real "
-                   "(virtual) time")
-        ->check(CLI::PositiveNumber);
+                   "stop after this many seconds of real (virtual, when headless) time");
     cli.add_option("--frame-dt", options.frameDt, "headless frame length in seconds (1/60)")
         ->check(CLI::Range(0.0001, 1.0));
     cli.add_option("--seed", options.seed, "seed of the random generator, for replays");
@@ -156,7 +184,15 @@ int Run(const std::vector<std::string>& arguments) {
     // Everything the run reads is checked before anything is written.
     std::optional<engine::Script> script;
     ScreenSize screen;
+    std::optional<int64_t> flagSeed;
     try {
+        // Not greater than 0 also catches "nan".
+        if (options.maxSeconds && !(*options.maxSeconds > 0.0)) {
+            throw std::runtime_error("--max-seconds: must be greater than 0");
+        }
+        if (options.seed) {
+            flagSeed = ParseSeed(*options.seed);
+        }
         if (!options.config.empty()) {
             engine::Settings::LoadFile(options.config);
         }
@@ -203,14 +239,15 @@ int Run(const std::vector<std::string>& arguments) {
     auto world = std::make_unique<engine::World>();
     RegisterGameScenes(*world);
     if (!options.scene.empty() && !world->HasScene(options.scene)) {
-        return Fail(fmt::format("--scene: no scene is called '{}'", options.scene));
+        return Fail(fmt::format("--scene: no scene is called '{}'; the scenes are {}",
+                                options.scene, SceneNames(*world)));
     }
 
     const bool verbose = options.verbose || engine::Settings::GetBool("verbose");
     engine::Log::SetStderrLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     int64_t seed = engine::Settings::GetInt("seed");
-    if (options.seed) {
-        seed = static_cast<int64_t>(*options.seed);
+    if (flagSeed) {
+        seed = *flagSeed;
     } else if (seed < 0) {
         seed = static_cast<int64_t>(std::random_device{}());
     }
@@ -248,9 +285,16 @@ int Run(const std::vector<std::string>& arguments) {
     engine::InstallImageDecoder();
     engine::TestAdScreen::SetViewer(options.headless ? engine::AdViewer::Simulated
                                                      : engine::AdViewer::Person);
+    // Ctrl-C and a polite kill end the run as closing the window does.
+    const engine::StopSignals stopSignals;
     long frames = 0;
     int code = 0;
     if (options.headless) {
+        if (!options.maxSeconds && !(script && HasQuitStep(*script))) {
+            fmt::print(stderr,
+                       "slidearena: running headless until --max-seconds, a quit step of "
+                       "--script or Ctrl-C\n");
+        }
         engine::Screen::SetSize(screen.width, screen.height);
         // Headless runs draw only the frame they save.
         std::optional<engine::FrameBuffer> picture;
@@ -287,7 +331,11 @@ int Run(const std::vector<std::string>& arguments) {
         }
         audio.Close();
     }
-    engine::Log::Info("Stopped after {} frames", frames);
+    if (const int stopSignal = engine::StopSignals::Received(); stopSignal != 0) {
+        engine::Log::Info("Stopped by signal {} after {} frames", stopSignal, frames);
+    } else {
+        engine::Log::Info("Stopped after {} frames", frames);
+    }
     // The world's teardown still writes to the trace and the log, so they close after it.
     world.reset();
     engine::Trace::Close();

@@ -243,7 +243,8 @@ struct BadInputCase {
     std::vector<std::string> mentions;         // what the one line on stderr must name
 };
 
-// Runs with `c`'s arguments (plus a data directory and a trace in a fresh directory) and
+// Runs with `c`'s arguments (plus a data directory, a trace in a fresh directory and a run
+// length, unless the case names its own) and
 // checks that the run was refused with one line naming the problem, leaving nothing behind.
 void ExpectRefused(const BadInputCase& c) {
     TempDir dir;
@@ -252,12 +253,17 @@ void ExpectRefused(const BadInputCase& c) {
     }
     const fs::path data = dir / "data";
     const fs::path trace = dir / "t.jsonl";
-    std::vector<std::string> arguments = {"--max-seconds", "1", "--data-dir", data.string()};
+    std::vector<std::string> arguments = {"--data-dir", data.string()};
     bool namesTrace = false;
+    bool namesLength = false;
     for (const std::string& argument : c.arguments) {
         namesTrace = namesTrace || argument == "--trace";
+        namesLength = namesLength || argument == "--max-seconds";
         arguments.push_back(argument.starts_with('@') ? (dir / argument.substr(1)).string()
                                                       : argument);
+    }
+    if (!namesLength) {
+        arguments.insert(arguments.end(), {"--max-seconds", "1"});
     }
     if (!namesTrace) {
         arguments.insert(arguments.end(), {"--trace", trace.string()});
@@ -284,8 +290,23 @@ TEST(AppTest, BadInputExitsWithTwoAndWritesNothing) {
     const std::vector<BadInputCase> cases = {
         {"unknown flag", {"--headless", "--bogus"}, {}, {"--bogus"}},
         {"frame length of zero", {"--headless", "--frame-dt", "0"}, {}, {"--frame-dt"}},
-        {"negative run length", {"--headless", "--max-seconds", "-1"}, {}, {"--max-seconds"}},
-        {"seed that is not a number", {"--headless", "--seed", "one"}, {}, {"--seed"}},
+        {"negative run length",
+         {"--headless", "--max-seconds", "-1"},
+         {},
+         {"--max-seconds: must be greater than 0"}},
+        {"run length of zero",
+         {"--headless", "--max-seconds", "0"},
+         {},
+         {"--max-seconds: must be greater than 0"}},
+        {"seed that is not a number",
+         {"--headless", "--seed", "one"},
+         {},
+         {"--seed", "0 to 9223372036854775807"}},
+        {"seed past the largest",
+         {"--headless", "--seed", "99999999999999999999"},
+         {},
+         {"--seed", "99999999999999999999", "0 to 9223372036854775807"}},
+        {"negative seed", {"--headless", "--seed", "-1"}, {}, {"--seed", "'-1'"}},
         {"config file that does not exist",
          {"--headless", "--config", "@missing.json"},
          {},
@@ -314,7 +335,10 @@ TEST(AppTest, BadInputExitsWithTwoAndWritesNothing) {
          {"--headless", "--script", "@script.json"},
          {{"script.json", R"({"at": 1, "do": "quit"})"}},
          {"script.json"}},
-        {"unknown scene", {"--headless", "--scene", "Nowhere"}, {}, {"Nowhere"}},
+        {"unknown scene",
+         {"--headless", "--scene", "Nowhere"},
+         {},
+         {"Nowhere", "the scenes are", "MainMenu", "Tutorial", "sandbox", "15"}},
         {"no --headless and no display", {}, {}, {"--headless"}},
     };
     for (const BadInputCase& c : cases) {

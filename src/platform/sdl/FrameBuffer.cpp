@@ -60,6 +60,23 @@ uint32_t FrameBuffer::PixelAt(int x, int y) const {
     return value;
 }
 
+bool FrameBuffer::IsPlain() const {
+    painter_->Finish();
+    const uint32_t first = PixelAt(0, 0);
+    for (int y = 0; y < surface_->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface_->pixels) +
+                          static_cast<ptrdiff_t>(y) * surface_->pitch;
+        for (int x = 0; x < surface_->w; ++x) {
+            uint32_t value = 0;
+            std::memcpy(&value, row + static_cast<ptrdiff_t>(x) * 4, sizeof(value));
+            if (value != first) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void FrameBuffer::SavePng(const std::filesystem::path& path) const {
     painter_->Finish();
     if (IMG_SavePNG(surface_, path.string().c_str()) != 0) {

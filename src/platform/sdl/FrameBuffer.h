@@ -30,6 +30,8 @@ class FrameBuffer {
     SDL_Surface* surface() const { return surface_; }
     // The ARGB value of one pixel once everything asked for is painted, for tests and tools.
     uint32_t PixelAt(int x, int y) const;
+    // Whether every pixel has one colour: nothing is drawn but a background.
+    bool IsPlain() const;
 
     // Paints what is recorded, then writes the picture as a PNG; throws std::runtime_error
     // naming the file.

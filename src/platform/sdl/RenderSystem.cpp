@@ -16,7 +16,13 @@ RenderSystem::RenderSystem(World& world, FrameBuffer& picture, bool everyFrame)
 
 RenderSystem::~RenderSystem() {
     world_.RemoveSystem(this);
-    if (screenshot_) {
+    if (screenshot_ && drewPlain_) {
+        Log::Warning(
+            "Nothing but a plain background was drawn by the end of the run: the "
+            "screenshot {} shows it",
+            screenshot_->file.string());
+        Save();
+    } else if (screenshot_) {
         Log::Warning("The run ended before the time of the screenshot {}",
                      screenshot_->file.string());
     }
@@ -37,15 +43,23 @@ void RenderSystem::Render() {
     picture_.painter().Finish();
     SdlText::Get().EndFrame();
     if (due) {
-        try {
-            picture_.SavePng(screenshot_->file);
-            Log::Info("Screenshot of frame {} saved to {}", Time::frameCount(),
-                      screenshot_->file.string());
-        } catch (const std::exception& e) {
-            Log::Error("{}", e.what());
+        if (picture_.IsPlain()) {
+            drewPlain_ = true;
+            return;
         }
-        screenshot_.reset();
+        Save();
     }
+}
+
+void RenderSystem::Save() {
+    try {
+        picture_.SavePng(screenshot_->file);
+        Log::Info("Screenshot of frame {} saved to {}", Time::frameCount(),
+                  screenshot_->file.string());
+    } catch (const std::exception& e) {
+        Log::Error("{}", e.what());
+    }
+    screenshot_.reset();
 }
 
 }  // namespace engine

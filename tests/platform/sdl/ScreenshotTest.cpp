@@ -105,3 +105,31 @@ TEST_F(ScreenshotTest, AScreenshotThatCannotBeSavedIsAnErrorAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+TEST_F(ScreenshotTest, AScreenshotAtTheStartWaitsForTheFirstFrameThatShowsSomething) {
+    FrameBuffer picture(Screen::width(), Screen::height());
+    RenderSystem render(*world, picture, false);
+    render.RequestScreenshot(file, 0.0);
+    // Before the first scene there is nothing but the blank picture.
+    Step(3);
+    EXPECT_TRUE(render.screenshotPending());
+    EXPECT_FALSE(fs::exists(file));
+    BuildArena({});
+    Step();
+    ASSERT_TRUE(fs::exists(file));
+    SDL_Surface* image = IMG_Load(file.string().c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    ExpectColour(PixelOf(image, 5, 5), BACKGROUND);
+    SDL_FreeSurface(image);
+}
+
+TEST_F(ScreenshotTest, ARunThatNeverShowsAnythingStillSavesItsLastFrameAndSaysSo) {
+    {
+        FrameBuffer picture(Screen::width(), Screen::height());
+        RenderSystem render(*world, picture, false);
+        render.RequestScreenshot(file, 0.0);
+        Step(3);
+    }
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(Logged(LogLevel::Warning, "plain background"));
+}

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -16,6 +19,36 @@ constexpr int OUTPUT_RATE = 44100;
 constexpr int OUTPUT_CHANNELS = 2;
 constexpr int CHUNK_SAMPLES = 1024;  // about 23 ms: short enough that a click feels instant
 constexpr int FIRST_CHANNELS = 32;   // one scene's sound table fits without growing
+
+// The sound libraries under SDL write their own complaints straight to stderr while they look
+// for a device (eight lines from the ALSA library on a machine without a sound card). The
+// warning the device logs itself says all of it, so stderr goes nowhere while it opens.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && nowhere >= 0) {
+            ::dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere >= 0) {
+            ::close(nowhere);
+        }
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
 
 }  // namespace
 
@@ -36,11 +69,19 @@ bool SdlAudioDevice::Open() {
     if (open_) {
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    bool started = false;
+    bool opened = false;
+    {
+        const QuietStderr quiet;
+        started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        opened = started &&
+                 Mix_OpenAudio(OUTPUT_RATE, AUDIO_S16SYS, OUTPUT_CHANNELS, CHUNK_SAMPLES) == 0;
+    }
+    if (!started) {
         Log::Warning("No sound: the audio output cannot start ({})", SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudio(OUTPUT_RATE, AUDIO_S16SYS, OUTPUT_CHANNELS, CHUNK_SAMPLES) != 0) {
+    if (!opened) {
         Log::Warning("No sound: no audio device opens ({})", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -1,0 +1,157 @@
+// Stopping the real program from outside: SIGINT and SIGTERM end a headless run that has no
+// end of its own as closing the window would (exit code 0, a complete trace, the saved
+// record in place), and even SIGKILL leaves every trace line up to its last frame whole.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/DataManager.h"
+#include "support/Scratch.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lines of `text` that are complete (a kill may cut the last one short).
+std::vector<std::string> CompleteLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The program running headless, with no end of its own, its output in `dir`.
+class Program {
+  public:
+    explicit Program(const fs::path& dir) : dir_(dir) {
+        const std::vector<std::string> arguments = {SA_PROGRAM,   "--headless",
+                                                    "--data-dir", (dir / "data").string(),
+                                                    "--trace",    (dir / "t.jsonl").string()};
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "stderr").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        spawned_ = posix_spawn(&pid_, SA_PROGRAM, &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Program() {
+        if (spawned_ && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool spawned() const { return spawned_; }
+
+    // Waits (at most 20 s) until the trace has reached frame `frame`.
+    bool ReachedFrame(int64_t frame) const {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < limit) {
+            const std::vector<std::string> lines = CompleteLines(ReadAll(dir_ / "t.jsonl"));
+            if (!lines.empty()) {
+                const auto last = nlohmann::json::parse(lines.back(), nullptr, false);
+                if (last.is_object() && last.value("frame", int64_t{0}) >= frame) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // Sends `signal` and returns the wait status.
+    int Stop(int which) {
+        ::kill(pid_, which);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return status;
+    }
+
+  private:
+    fs::path dir_;
+    pid_t pid_ = 0;
+    bool spawned_ = false;
+    bool reaped_ = false;
+};
+
+// Every complete line parses as a trace line; returns their number.
+size_t ExpectWholeLines(const fs::path& trace) {
+    const std::vector<std::string> lines = CompleteLines(ReadAll(trace));
+    for (const std::string& line : lines) {
+        const auto parsed = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_TRUE(parsed.is_object() && parsed.contains("frame") && parsed.contains("kind"))
+            << line;
+    }
+    return lines.size();
+}
+
+}  // namespace
+
+TEST(StopSignalTest, SigintAndSigtermEndTheRunCleanlyWithTheTraceAndTheRecord) {
+    for (const int stop : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(stop);
+        testing_support::ScratchDir dir;
+        Program program(dir.Path());
+        ASSERT_TRUE(program.spawned());
+        ASSERT_TRUE(program.ReachedFrame(30)) << ReadAll(dir.Path() / "stderr");
+        const int status = program.Stop(stop);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+
+        const std::string trace = ReadAll(dir.Path() / "t.jsonl");
+        EXPECT_TRUE(trace.ends_with('\n')) << "the last line is whole";
+        EXPECT_GT(ExpectWholeLines(dir.Path() / "t.jsonl"), 0u);
+        const std::string save = ReadAll(dir.Path() / "data" / "data.dat");
+        EXPECT_EQ(DataManager::DecodeRecord(std::vector<std::uint8_t>(save.begin(), save.end())),
+                  GameData{});
+        // Without an end of its own the run says how it can be stopped, and nothing else.
+        EXPECT_EQ(ReadAll(dir.Path() / "stderr"),
+                  "slidearena: running headless until --max-seconds, a quit step of --script "
+                  "or Ctrl-C\n");
+    }
+}
+
+TEST(StopSignalTest, AKilledRunLeavesEveryTraceLineUpToItsLastFrameWhole) {
+    testing_support::ScratchDir dir;
+    Program program(dir.Path());
+    ASSERT_TRUE(program.spawned());
+    ASSERT_TRUE(program.ReachedFrame(30));
+    const int status = program.Stop(SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_GT(ExpectWholeLines(dir.Path() / "t.jsonl"), 0u);
+}
