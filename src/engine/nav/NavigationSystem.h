@@ -18,6 +18,7 @@ class NavMeshSurface;
 
 class NavigationSystem : public WorldSystem {
   public:
+    NavigationSystem() : WorldSystem(SystemOrder::Navigation) {}
     static NavigationSystem& Get();
 
     // The mesh of the surface walked on, and the crowd on it; none while no surface is

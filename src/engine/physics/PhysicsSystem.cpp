@@ -122,7 +122,6 @@ void PhysicsSystem::AddBody(Rigidbody* rb) {
     def.freezeRotation = rb->freezeRotation_;
     def.userData = reinterpret_cast<std::uintptr_t>(rb);
     rb->body_ = world_.CreateBody(def);
-    bodies_.push_back(rb);
     ReattachBelow(rb->gameObject());
 }
 
@@ -130,7 +129,6 @@ void PhysicsSystem::RemoveBody(Rigidbody* rb) {
     if (!rb->body_) {
         return;
     }
-    std::erase(bodies_, rb);
     // The body's shapes go with it; its colliders look for a new home below.
     std::vector<Collider*> orphans;
     for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>(true)) {
@@ -198,7 +196,11 @@ void PhysicsSystem::ReattachBelow(GameObject* root) {
 }
 
 void PhysicsSystem::SyncBeforeStep() {
-    for (Rigidbody* rb : bodies_) {
+    // The world's list of enabled bodies: nothing here enables or disables one.
+    for (Rigidbody* rb : World::Current()->Components<Rigidbody>()) {
+        if (!rb->body_) {
+            continue;  // its OnEnable failed before the body was made
+        }
         const Transform& t = rb->transform();
         if (rb->follow_ != nullptr) {
             world_.Teleport(rb->body_, t.position(), YawOf(t));
@@ -215,8 +217,8 @@ void PhysicsSystem::SyncBeforeStep() {
 }
 
 void PhysicsSystem::SyncAfterStep() {
-    for (Rigidbody* rb : bodies_) {
-        if (rb->isKinematic_ || rb->follow_ != nullptr) {
+    for (Rigidbody* rb : World::Current()->Components<Rigidbody>()) {
+        if (!rb->body_ || rb->isKinematic_ || rb->follow_ != nullptr) {
             continue;
         }
         Transform& t = rb->transform();

@@ -22,6 +22,7 @@ class Rigidbody;
 
 class PhysicsSystem : public WorldSystem {
   public:
+    PhysicsSystem() : WorldSystem(SystemOrder::Physics) {}
     static PhysicsSystem& Get();
 
     PhysicsWorld& world() { return world_; }
@@ -45,7 +46,6 @@ class PhysicsSystem : public WorldSystem {
     void Dispatch();
 
     PhysicsWorld world_;
-    std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> staticColliders_;
     std::vector<ShapeId> queryScratch_;
 };
