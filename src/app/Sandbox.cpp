@@ -44,7 +44,7 @@ class SandboxDummy : public Component {
 
   private:
     Routine Fall() {
-        CharacterView* view = GetComponentsInChildren<CharacterView>().front();
+        auto* view = GetComponentInChildren<CharacterView>();
         view->SetPose(CharacterPose::Fallen);
         co_await WaitForSeconds(LIE_SECONDS);
         view->SetPose(CharacterPose::StandingUp);
@@ -68,7 +68,7 @@ class SandboxPilot : public Component {
     }
 
     void Update() override {
-        auto* view = GetComponentsInChildren<CharacterView>().front();
+        auto* view = GetComponentInChildren<CharacterView>();
         const bool moving = GetComponent<NavMeshAgent>()->velocity().sqrMagnitude() > 0.05f;
         view->SetPose(moving ? CharacterPose::Running : CharacterPose::Idle);
         if (Input::GetMouseButtonUp(0)) {

@@ -43,6 +43,8 @@ class Component : public Object {
     template <class T>
     T* GetComponentInParent() const;
     template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     // Runs `routine` now up to its first wait. Refused (logged, empty handle) while the
@@ -116,6 +118,11 @@ T* Component::GetComponent() const {
 template <class T>
 T* Component::GetComponentInParent() const {
     return gameObject_->GetComponentInParent<T>();
+}
+
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
 
 template <class T>

@@ -133,7 +133,7 @@ void ComponentRegistry::Added(Component* component) {
 void ComponentRegistry::Removed(Component* component) {
     for (const size_t index : MembershipOf(component).lists) {
         auto& items = lists_[index].items;
-        // Newest first: what comes alive briefly (effects, items) is near the end.
+        // Newest first: what comes alive briefly (effects, short-lived objects) is near the end.
         const auto it = std::find(items.rbegin(), items.rend(), component);
         if (it != items.rend()) {
             items.erase(std::next(it).base());

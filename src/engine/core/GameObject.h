@@ -73,7 +73,7 @@ class GameObject : public Object {
 
     Component* Attach(std::shared_ptr<Component> component);
     template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -153,38 +153,42 @@ T* GameObject::GetComponentInParent() const {
 }
 
 template <class T>
-void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive,
-                                   bool firstOnly) const {
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) {
         return;
     }
     for (const auto& component : components_) {
         if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr) {
             out.push_back(typed);
-            if (firstOnly) {
-                return;
-            }
         }
     }
     for (const Transform* child : transform_.children()) {
-        child->gameObject()->CollectInChildren(out, includeInactive, firstOnly);
-        if (firstOnly && !out.empty()) {
-            return;
-        }
+        child->gameObject()->CollectInChildren(out, includeInactive);
     }
 }
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    std::vector<T*> out;
-    CollectInChildren(out, includeInactive, true);
-    return out.empty() ? nullptr : out.front();
+    // Searched in place: asked every frame by some components, so it must not allocate.
+    if (!includeInactive && !activeInHierarchy_) {
+        return nullptr;
+    }
+    if (T* own = GetComponent<T>(); own != nullptr) {
+        return own;
+    }
+    for (const Transform* child : transform_.children()) {
+        if (T* found = child->gameObject()->template GetComponentInChildren<T>(includeInactive);
+            found != nullptr) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    CollectInChildren(out, includeInactive, false);
+    CollectInChildren(out, includeInactive);
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The key-value preference store: small settings and flags the game keeps between runs (the
-// player's name, the chosen skin and hat, counters of watched videos). One store per run,
+// player's name, the player's choices, counters of watched videos). One store per run,
 // kept in "prefs.json" in the data directory as a JSON object whose values keep their type
 // (integer, float or string). The file is read on first use and rewritten on every change,
 // through AtomicFile, so a crash never loses a value that was set before it.

@@ -31,7 +31,7 @@ constexpr Color Faded(Color c, float opacity) {
     return {c.r, c.g, c.b, c.a * opacity};
 }
 
-// The same colour without its hue: what a dead body keeps of its skin.
+// The same colour without its hue: what a colour keeps when it is greyed out.
 constexpr Color Greyed(Color c, float amount) {
     const float grey = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
     return Mix(c, Color(grey, grey, grey, c.a), amount);

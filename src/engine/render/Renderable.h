@@ -3,7 +3,7 @@
 // and its object is active; the game hides an effect or a marker by deactivating its object
 // or disabling the renderer, and it is simply not drawn.
 //
-// The renderer draws by sorting layer (floor first, screen-facing text and bars last); within
+// The renderer draws by sorting layer (floor first, what faces the screen last); within
 // a layer higher things come later, then higher `sortingOrder`. Which cameras draw it is
 // decided by its object's layer (see CameraView).
 
@@ -15,9 +15,9 @@ namespace engine {
 
 enum class SortingLayer {
     Floor = 0,    // the arena floor and what is painted on it
-    Ground = 1,   // things lying on the floor: shadows, rings, items
+    Ground = 1,   // things lying on the floor: shadows, rings, markers
     Object = 2,   // characters, boxes, effects, in order of height
-    Overlay = 3,  // name tags and bars, which face the screen
+    Overlay = 3,  // text and other overlays, which face the screen
 };
 
 // What a renderable draws with: the frame's painter, the camera's view, and a scratch path

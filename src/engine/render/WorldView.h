@@ -51,7 +51,7 @@ class WorldView {
     explicit WorldView(const Camera& camera);
 
     Vector2 ToScreen(Vector3 world) const;
-    // Where screen-facing things (name tags, bars) show: lifted toward the top of the
+    // Where screen-facing things (text, overlays) show: lifted toward the top of the
     // screen by their height, as they would float above a character seen from the front.
     Vector2 RaisedToScreen(Vector3 world) const;
     float pixelsPerUnit() const { return pixelsPerUnit_; }
