@@ -34,6 +34,7 @@
 #include "engine/services/ads/AdSdkSettings.h"
 #include "engine/services/ads/TestAdScreen.h"
 #include "engine/ui/UiScript.h"
+#include "foundation/SaveHook.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/FrameBuffer.h"
 #include "platform/sdl/RenderSystem.h"
@@ -335,6 +336,14 @@ int Run(const std::vector<std::string>& arguments) {
         engine::Log::Info("Stopped by signal {} after {} frames", stopSignal, frames);
     } else {
         engine::Log::Info("Stopped after {} frames", frames);
+    }
+    // However the run ends (a quit, the window closed, a signal), what the player has in
+    // memory is kept: a phone game is often left between two of its own saves.
+    try {
+        SaveHook::Save();
+    } catch (const std::exception& e) {
+        engine::Log::Error("The progress could not be saved at the end of the run: {}", e.what());
+        code = 1;
     }
     // The world's teardown still writes to the trace and the log, so they close after it.
     world.reset();

@@ -129,6 +129,9 @@ TEST(StopSignalTest, SigintAndSigtermEndTheRunCleanlyWithTheTraceAndTheRecord) {
         Program program(dir.Path());
         ASSERT_TRUE(program.spawned());
         ASSERT_TRUE(program.ReachedFrame(30)) << ReadAll(dir.Path() / "stderr");
+        // The record written when the run began goes: the one found afterwards is the save
+        // made on the way out.
+        ASSERT_TRUE(std::filesystem::remove(dir.Path() / "data" / "data.dat"));
         const int status = program.Stop(stop);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
         EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -139,10 +142,11 @@ TEST(StopSignalTest, SigintAndSigtermEndTheRunCleanlyWithTheTraceAndTheRecord) {
         const std::string save = ReadAll(dir.Path() / "data" / "data.dat");
         EXPECT_EQ(DataManager::DecodeRecord(std::vector<std::uint8_t>(save.begin(), save.end())),
                   GameData{});
-        // Without an end of its own the run says how it can be stopped, and nothing else.
-        EXPECT_EQ(ReadAll(dir.Path() / "stderr"),
-                  "slidearena: running headless until --max-seconds, a quit step of --script "
-                  "or Ctrl-C\n");
+        // Without an end of its own the run says first how it can be stopped (the game's own
+        // warnings may follow, such as an offline configuration fetch that gave up).
+        EXPECT_TRUE(ReadAll(dir.Path() / "stderr")
+                        .starts_with("slidearena: running headless until --max-seconds, a quit "
+                                     "step of --script or Ctrl-C\n"));
     }
 }
 

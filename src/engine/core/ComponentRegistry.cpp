@@ -101,7 +101,9 @@ const std::vector<Component*>& ComponentRegistry::Of(std::type_index type, Match
     }
     List& list = *it;
     if (list.unsorted || list.sortedAt != hierarchyVersion_) {
-        std::stable_sort(list.items.begin(), list.items.end(), SceneOrderBefore);
+        // Scene order is total (no two components tie), so a plain sort is stable enough and
+        // needs no buffer.
+        std::sort(list.items.begin(), list.items.end(), SceneOrderBefore);
         list.unsorted = false;
         list.sortedAt = hierarchyVersion_;
     }
