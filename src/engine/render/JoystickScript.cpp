@@ -16,6 +16,8 @@ namespace {
 // whole of that frame sees the release as it would a real one.
 class ScriptedFinger : public WorldSystem {
   public:
+    // Before the UI reads the frame's pointer, so a lift it makes counts in the same frame.
+    ScriptedFinger() : WorldSystem(SystemOrder::Input) {}
     void Hold(Vector2 base, Vector2 at, double until) {
         base_ = base;
         position_ = at;

@@ -10,7 +10,7 @@
 namespace engine {
 
 RenderSystem::RenderSystem(World& world, FrameBuffer& picture, bool everyFrame)
-    : world_(world), picture_(picture), everyFrame_(everyFrame) {
+    : WorldSystem(SystemOrder::Render), world_(world), picture_(picture), everyFrame_(everyFrame) {
     world_.AddSystem(this);
 }
 
