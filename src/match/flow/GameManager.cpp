@@ -110,23 +110,27 @@ void GameManager::Init() {
     StartRoutine(GamePlay());
 }
 
-void GameManager::KeepToSpawnPoints(int levelRow) {
+int GameManager::MostCharacters(const std::vector<Vector3>& spawnPositions,
+                                const std::optional<Vector3>& playerSpawnPosition) {
     // The player's own point, when the map has one among its spawn points, is not a bot's.
     const bool ownPoint =
         playerSpawnPosition && std::find(spawnPositions.begin(), spawnPositions.end(),
                                          *playerSpawnPosition) != spawnPositions.end();
     const int botPoints = static_cast<int>(spawnPositions.size()) - (ownPoint ? 1 : 0);
-    const int most = playerSpawnPosition ? botPoints + 1 : botPoints;
-    if (maxPlayer <= most && maxPlayer >= 1) {
+    return playerSpawnPosition ? botPoints + 1 : botPoints;
+}
+
+void GameManager::KeepToSpawnPoints(int levelRow) {
+    const int most = MostCharacters(spawnPositions, playerSpawnPosition);
+    if (maxPlayer <= most) {
         return;
     }
     const engine::Scene* scene = gameObject()->scene();
-    const int playable = std::clamp(maxPlayer, 1, std::max(most, 1));
     engine::Log::Error(
-        "Level row {} asks for {} characters but map '{}' can start {}; the match is played "
-        "with {}",
-        levelRow, maxPlayer, scene != nullptr ? scene->name() : std::string("?"), most, playable);
-    maxPlayer = playable;
+        "Level row {} asks for {} characters but map '{}' can start only {}; the match is "
+        "played with that many",
+        levelRow, maxPlayer, scene != nullptr ? scene->name() : std::string("?"), most);
+    maxPlayer = most;
 }
 
 void GameManager::OnDestroy() {
@@ -383,8 +387,13 @@ void GameManager::SetupTutorial() {
 }
 
 int GameManager::GetCoinEarn() const {
-    const int dead = maxPlayer - static_cast<int>(charactersAlive.size());
-    return player_->Kills() * 15 + dead * 10 + player_->KillingSpreeMax() * 20 + 50;
+    // The player counts among those gone once it has died.
+    const int gone = maxPlayer - static_cast<int>(charactersAlive.size());
+    return CoinEarn(player_->Kills(), gone, player_->KillingSpreeMax());
+}
+
+int GameManager::CoinEarn(int kills, int charactersGone, int killingSpreeMax) {
+    return kills * 15 + charactersGone * 10 + killingSpreeMax * 20 + 50;
 }
 
 bool GameManager::IsWeapon(ItemType itemType) {

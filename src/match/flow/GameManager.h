@@ -71,8 +71,15 @@ class GameManager : public engine::Singleton<GameManager>, public IMessageHandle
     void ResumeGame();
     void SetupTutorial();
     int GetCoinEarn() const;
+    // What a match pays: 15 a kill, 10 for every character that left it, 20 for each kill of
+    // the best spree, and 50 for taking part.
+    static int CoinEarn(int kills, int charactersGone, int killingSpreeMax);
     bool ShouldExpUp() const { return playerLeft < 4; }
     static bool IsWeapon(ItemType itemType);
+    // How many characters a map can start: one on each spawn point, the player on its own
+    // point where the map has one.
+    static int MostCharacters(const std::vector<engine::Vector3>& spawnPositions,
+                              const std::optional<engine::Vector3>& playerSpawnPosition);
     void SortCharacterAliveByKill();
     CharacterBase* CreateCharacter(bool isPlayer, bool isRevive, engine::Vector3 revivePos);
     void SpawnSupplyBox(ItemType itemType, engine::Vector3 position);
