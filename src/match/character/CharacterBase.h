@@ -1,0 +1,139 @@
+#pragma once
+// A fighter in the arena, the player's and every bot: on the root object of a character made
+// from a skin's character template, next to its physics body, its navigation agent and its
+// solid collider.
+//
+// Three things move a character, at different times: the navigation agent in normal play
+// (every physics step the character gives it a destination), the physics body only for the
+// knock-back of a stun, and a slide, which moves the transform straight along the facing with
+// the agent switched off. A sliding character stuns whoever it touches.
+//
+// Items and kills, and the bots' decisions, add to this component in their own files.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Vector3.h"
+#include "engine/core/World.h"
+#include "foundation/Message.h"
+#include "match/character/CharacterState.h"
+#include "match/sound/PlayerCharacter.h"
+
+namespace engine {
+class NavMeshAgent;
+class Rigidbody;
+class SpriteRenderer;
+}  // namespace engine
+
+class CharacterAnimator;
+class CharacterView;
+class ItemOnGround;
+class NameController;
+
+class CharacterBase : public engine::Component, public IMessageHandle, public IPlayerCharacter {
+  public:
+    static constexpr const char* SLIDE = "Slide";
+    static constexpr const char* FALL = "Fall";
+    static constexpr const char* STANDUP = "StandUp";
+    static constexpr float MAX_TIME_ELAPSE = 2.0f;
+
+    // --- template settings (scene parts of the character)
+    // The dead body's views; at set-up they take the living body's look.
+    std::vector<engine::Ref<CharacterView>> meshesBodyDeadCharacter;
+    engine::Ref<CharacterView> meshBodyMainCharacter;
+    engine::Ref<engine::GameObject> deadAnimation;
+    engine::Ref<engine::GameObject> mainCharacter;
+    float speed = 5.0f;
+    float slideSpeedMultiplier = 15.0f;
+    engine::Template miniMapCameraTemplate;
+    engine::Ref<CharacterAnimator> animator;
+    engine::Ref<NameController> panelName;
+    engine::Ref<engine::GameObject> fxShield;
+    engine::Ref<engine::GameObject> fxStart;
+    engine::Ref<engine::GameObject> fxSpeed;
+    engine::Ref<engine::GameObject> fxSlide;
+    engine::Ref<engine::GameObject> shadow;
+    engine::Ref<engine::GameObject> downCircle;
+    engine::Ref<engine::GameObject> pointer;
+    engine::Ref<engine::GameObject> sliderWeaponHolder;
+    engine::Ref<engine::GameObject> sliderSlideHolder;
+    engine::Transform* sliderWeapon = nullptr;
+    engine::Transform* sliderSlide = nullptr;
+    engine::Transform* itemHolder = nullptr;
+    engine::Ref<engine::SpriteRenderer> miniMapPivot;
+    engine::Ref<engine::GameObject> playerName;
+
+    // --- state
+    float horizontal = 0.0f;
+    float vertical = 0.0f;
+    bool canSlide = true;
+    engine::Vector3 moveDirection;
+    engine::Ref<engine::Rigidbody> rb;
+    float jetPackTimeMultiplier = 1.0f;
+    engine::Ref<engine::NavMeshAgent> navAgent;
+    float timerSliding = 0.0f;
+    // A bot's destination object (a ground item or another character), its roaming point and
+    // the seconds since it chose that point.
+    engine::Ref<engine::GameObject> target;
+    float timeElapseFindTargetPos = 0.0f;
+    engine::Vector3 targetPos;
+    CharacterState state = CharacterState::Normal;
+
+    bool IsSliding() const { return isSliding_; }
+    void SetIsSliding(bool sliding) { isSliding_ = sliding; }
+    const std::string& CharacterName() const { return characterName_; }
+    bool IsPlayer() const override { return isPlayer_; }
+    int Kills() const { return kills_; }
+    int KillingSpree() const { return killingSpree_; }
+    int KillingSpreeMax() const { return killingSpreeMax_; }
+    engine::Transform* ItemHolder() const { return itemHolder; }
+    bool HasShield() const;
+
+    // Ready for play: after the controller placed a new character, and again on a revive.
+    void Setup(bool isPlayer, const std::string& characterName);
+    // A stationary target for the tutorial.
+    void SetupTutorial();
+    void Slide();
+    // A slider's push (isKilled false) or a weapon's killing hit from `opponent`.
+    void GetHit(bool isKilled, engine::Transform* opponent);
+    void Die();
+    // Called once by the ground item this character touched, which then goes away.
+    void TakeItem(ItemOnGround* itemOnGround);
+    void PlayAnimation(const std::string& animationName);
+    // The nearest point of the navigation mesh within 4 units, else where the character is.
+    engine::Vector3 GetProjectiledPositionOnNavMesh(engine::Vector3 position) const;
+
+    void Handle(const Message& message) override;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnCollisionStay(const engine::Collision& collision) override;
+
+  private:
+    void CheckForMove();
+    void TakeInput();
+    // Where a bot heads this physics step (a roaming point or a target), or none to keep its
+    // course.
+    std::optional<engine::Vector3> BotDestination();
+    void CheckForSlide();
+    void CheckForCharacterOnNavMesh();
+    void StabilizePlayerUI();
+    engine::Routine SlideMotion();
+    engine::Routine CoolDownSlide();
+    engine::Routine Recover();
+    engine::Routine DelayDisable(float delay);
+
+    bool isSliding_ = false;
+    bool isPlayer_ = false;
+    std::string characterName_;
+    int kills_ = 0;
+    int killingSpree_ = 0;
+    int killingSpreeMax_ = 0;
+};
