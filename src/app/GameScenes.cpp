@@ -6,6 +6,7 @@
 #include "ads/AdMobController.h"
 #include "ads/AdsController.h"
 #include "ads/IronSourceAdsController.h"
+#include "app/MatchScene.h"
 #include "app/Sandbox.h"
 #include "data/DataManager.h"
 #include "data/FirebaseServiceController.h"
@@ -26,7 +27,6 @@
 #include "foundation/startup/SceneController.h"
 #include "foundation/startup/StartupEnd.h"
 #include "foundation/startup/StartupScenes.h"
-#include "match/map/ArenaBuilder.h"
 
 namespace {
 
@@ -84,13 +84,13 @@ engine::SceneBuilder TitleOnly(std::string title) {
 
 void RegisterGameScenes(engine::World& world) {
     RegisterSandboxScene(world);
-    // The arenas show their maps until matches are played on them.
+    // Every arena, and the tutorial's, is a match.
     for (int map = 1; map <= MAP_SCENE_COUNT; ++map) {
         const std::string name = std::to_string(map);
-        world.RegisterScene(name, [name](engine::Scene&) { BuildArenaScene(name); });
+        world.RegisterScene(name, [name](engine::Scene&) { BuildMatchScene(name); });
     }
     world.RegisterScene(BOOT_SCENE, BuildBoot);
     RegisterStartupScenes(world);
     world.RegisterScene("MainMenu", TitleOnly("Main Menu"));
-    world.RegisterScene("Tutorial", TitleOnly("Tutorial"));
+    world.RegisterScene("Tutorial", [](engine::Scene&) { BuildMatchScene("Tutorial"); });
 }

@@ -25,8 +25,6 @@
 #include "screens/revive/ReviveCanvas.h"
 #include "screens/revive/RevivePanel.h"
 
-namespace app {
-
 using engine::GameObject;
 using engine::Vector3;
 
@@ -151,5 +149,3 @@ void BuildMatchScene(const std::string& mapName) {
     match->inputCanvas = input;
     controller->SetActive(true);
 }
-
-}  // namespace app

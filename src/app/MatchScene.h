@@ -6,8 +6,4 @@
 
 #include <string>
 
-namespace app {
-
 void BuildMatchScene(const std::string& mapName);
-
-}  // namespace app
