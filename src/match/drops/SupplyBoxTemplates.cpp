@@ -19,11 +19,12 @@ namespace {
 // The crate is a cube; its trigger is the whole cube, standing on the box's position, so the
 // box lands when its bottom sinks into the floor's collider.
 constexpr float CRATE_SIZE = 1.4f;
-// The canopy hangs above the crate and a little toward the top of the screen, so both show
-// from above.
-constexpr Vector3 PARACHUTE_OFFSET{0.0f, 2.2f, 0.9f};
-// At full size (after the four seconds of a drop from 60) the shadow is about the crate's.
-constexpr float SHADOW_DIAMETER = 1.8f;
+// The canopy hangs above the crate and toward the top of the screen, so that seen from above
+// it covers only the crate's far edge.
+constexpr Vector3 PARACHUTE_OFFSET{0.0f, 2.2f, 2.0f};
+// The shadow on the floor is wider than the crate, so that it shows around a crate coming
+// close, darkening the landing spot in the last second or two of a drop from 60.
+constexpr float SHADOW_DIAMETER = 4.2f;
 
 // A character (half a unit wide) takes an item once it comes within this reach plus its own
 // radius of the item's centre: well inside the badge's glow, so no walk over an item misses.
@@ -90,10 +91,7 @@ void BuildSupplyBox(GameObject& root, const std::vector<Item>& items) {
     trigger->SetCenter({0.0f, CRATE_SIZE * 0.5f, 0.0f});
 
     GameObject* crate = GameObject::Create("Crate", &root);
-    auto* crateLook = crate->AddComponent<CrateRenderer>();
-    crateLook->size = CRATE_SIZE;
-    // The box's own shadow marks the landing point; a second one would only confuse it.
-    crateLook->castShadow = false;
+    crate->AddComponent<CrateRenderer>()->size = CRATE_SIZE;
 
     GameObject* parachute = GameObject::Create("Parachute", &root);
     parachute->transform().SetLocalPosition(PARACHUTE_OFFSET);
