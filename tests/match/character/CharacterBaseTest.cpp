@@ -342,7 +342,12 @@ TEST_F(CharacterBaseTest, AStunLastsFromTheFirstHitAndATouchMeanwhileChangesNoth
     EXPECT_LT(victim->rb->velocity().x, -1.0f);
 
     RunGameSeconds(0.6);
-    victim->GetHit(false, &attacker->transform());
+    // Hit again from the north: no new turn, no new push.
+    CharacterBase* second = MakeCharacter(false, {0, 0, 7}, 180.0f);
+    const Vector3 drift = victim->rb->velocity();
+    victim->GetHit(false, &second->transform());
+    EXPECT_GT(victim->transform().forward().x, 0.99f);
+    EXPECT_EQ(victim->rb->velocity(), drift);
     RunGameSeconds(0.46);
     EXPECT_EQ(victim->state, CharacterState::Stun);
     RunGameSeconds(0.06);
