@@ -38,6 +38,11 @@ constexpr float NAME_HEIGHT = 2.8f;
 constexpr Vector2 BAR_SIZE{1.5f, 0.22f};
 constexpr float NAME_SIZE = 0.55f;
 
+// What floats over the head is drawn by the main camera only: on the minimap it would be a
+// smudge over the markers.
+constexpr int OVERHEAD_LAYER = 1;
+static_assert(OVERHEAD_LAYER != RenderLayers::DEFAULT && OVERHEAD_LAYER != RenderLayers::MINIMAP);
+
 constexpr float MINIMAP_HEIGHT = 40.0f;
 // Half the height of the map around the player that the minimap shows.
 constexpr float MINIMAP_SIZE = 16.0f;
@@ -56,6 +61,13 @@ GameObject* Effect(GameObject& parent, const char* name, const char* preset,
     effect->settings = ParticlePresets::Get(preset);
     effect->stopAction = stopAction;
     return object;
+}
+
+void Overhead(GameObject& object) {
+    object.SetLayer(OVERHEAD_LAYER);
+    for (Transform* child : object.transform().children()) {
+        Overhead(*child->gameObject());
+    }
 }
 
 CharacterView* Body(GameObject& parent, const char* name, const SkinLook& look) {
@@ -79,6 +91,7 @@ GameObject* Bar(GameObject& parent, const char* name, float height, Color fillCo
     bar->fillColor = fillColor;
     bar->fill = fillObject;
     fill = &fillObject->transform();
+    Overhead(*holder);
     return holder;
 }
 
@@ -96,6 +109,7 @@ NameController* NameTag(GameObject& parent) {
     text->characterSize = NAME_SIZE;
     text->outlineWidth = 0.0f;
     text->sortingOrder = 2;
+    Overhead(*tag);
     return controller;
 }
 
@@ -181,6 +195,7 @@ void BuildCharacter(GameObject& root, const SkinLook& look) {
     backing->size = {3.4f, 0.8f};
     backing->backgroundColor = Color(0.05f, 0.05f, 0.1f, 0.45f);
     backing->value = 0.0f;
+    Overhead(*plate);
     character->playerName = plate;
 
     GameObject* pivot = Child(root, "MiniMapPivot");

@@ -161,6 +161,22 @@ TEST_F(CharacterTemplateTest, TheMinimapCameraFollowsThePlayerAndShowsTheMarkers
     ASSERT_NE(layers, nullptr);
     EXPECT_NE(layers->cullingMask & engine::CameraView::LayerBit(engine::RenderLayers::MINIMAP),
               0u);
+    // The markers show on the minimap only, the name tags and bars on the main view only.
+    const auto drawnBy = [](uint32_t mask, const GameObject* object) {
+        return (mask & engine::CameraView::LayerBit(object->layer())) != 0;
+    };
+    EXPECT_FALSE(drawnBy(engine::CameraView::DEFAULT_MASK, player->miniMapPivot->gameObject()));
+    EXPECT_TRUE(drawnBy(layers->cullingMask, player->miniMapPivot->gameObject()));
+    EXPECT_TRUE(drawnBy(layers->cullingMask, player->mainCharacter.get()));
+    for (const engine::Transform* copy : player->panelName->transform().children()) {
+        EXPECT_TRUE(drawnBy(engine::CameraView::DEFAULT_MASK, copy->gameObject()));
+        EXPECT_FALSE(drawnBy(layers->cullingMask, copy->gameObject()));
+    }
+    for (const GameObject* overhead : {player->sliderSlideHolder.get(),
+                                       player->sliderWeaponHolder.get(), bot->playerName.get()}) {
+        EXPECT_TRUE(drawnBy(engine::CameraView::DEFAULT_MASK, overhead)) << overhead->name();
+        EXPECT_FALSE(drawnBy(layers->cullingMask, overhead)) << overhead->name();
+    }
     EXPECT_EQ(player->miniMapPivot->color, engine::Color(0, 0, 1, 1));
     EXPECT_EQ(bot->miniMapPivot->color, engine::Color(1, 0, 0, 1));
 
