@@ -13,7 +13,8 @@ using namespace engine;
 
 namespace {
 
-// The shadow lies just above the floor, where nothing standing covers it from the box's view.
+// The shadow lies higher than anything else on the floor (items, the rings under characters),
+// so a landing spot always shows over them.
 constexpr float SHADOW_HEIGHT = 2.0f;
 // Items float a little above the floor, whatever the floor piece's own collider looks like.
 constexpr float ITEM_HEIGHT = 0.5f;
