@@ -392,6 +392,11 @@ engine::Routine CharacterBase::SlideMotion() {
     state = CharacterState::Slide;
     SetShown(fxSlide, true);
     navAgent->SetEnabled(false);
+    if (rb) {
+        // The dash replaces the run: the body keeps none of the agent's speed, so a slide
+        // covers the same ground from a run as from standing.
+        rb->SetVelocity(Vector3::zero());
+    }
     timerSliding = 0.0f;
     // Counted in physics steps, summed in single precision: 25 moves, or 51 with a jetpack.
     while (timerSliding < jetPackTimeMultiplier * SLIDE_SECONDS) {

@@ -302,6 +302,17 @@ TEST_F(CharacterWalkTest, NobodyMovesBeforeTheStartOrWhilePausedAndSpeedKeepsIts
                 1e-3f);
 }
 
+TEST_F(CharacterWalkTest, ASlideFromARunCoversTheSameGroundAsFromStanding) {
+    CharacterBase* player = MakeCharacter(true, {-6, 0, -5}, 90.0f);
+    StepFeeding([] { engine::Input::Driver::KeyDown(engine::KeyCode::Right); }, STEP);
+    RunGameSeconds(0.3);
+    ASSERT_GT(player->navAgent->velocity().x, 4.0f);
+    StepFeeding([] { engine::Input::Driver::KeyUp(engine::KeyCode::Right); }, STEP);
+    const Vector3 start = player->transform().position();
+    player->Slide();
+    EXPECT_EQ(SlideMoves(*player, start), 25);
+}
+
 TEST_F(CharacterWalkTest, AnAgentOffTheMeshIsPutBackOnIt) {
     // Past the north wall, three units from the walkable floor.
     CharacterBase* bot = MakeCharacter(false, {0, 0, 9.5f});
