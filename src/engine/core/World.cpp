@@ -93,6 +93,18 @@ void World::RemoveSystem(WorldSystem* system) {
     std::erase(systems_, system);
 }
 
+template <class Visit>
+void World::ForEachSystem(const Visit& visit) {
+    // A system may join or leave during a phase (a callback run by physics starts the first
+    // tween, say): go through the list as it stood, skipping those that have left since.
+    systemsScratch_.assign(systems_.begin(), systems_.end());
+    for (WorldSystem* system : systemsScratch_) {
+        if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) {
+            visit(system);
+        }
+    }
+}
+
 // --- frame ---------------------------------------------------------------------------------
 
 void World::Call(Component* component, const char* callback, void (Component::*method)()) {
@@ -122,9 +134,7 @@ void World::CallEach(std::vector<Component*>& list, const char* callback,
 }
 
 void World::InputPhase() {
-    for (WorldSystem* system : systems_) {
-        system->Input();
-    }
+    ForEachSystem([&](WorldSystem* system) { system->Input(); });
     RunStarts();
 }
 
@@ -136,9 +146,8 @@ void World::FixedStepsPhase(float scaledDelta) {
         fixedClock_ += fixedDt;
         Time::Driver::BeginFixedStep(fixedClock_);
         CallEach(fixedList_, "FixedUpdate", &Component::FixedUpdate);
-        for (WorldSystem* system : systems_) {
-            system->PhysicsStep(static_cast<float>(fixedDt));
-        }
+        ForEachSystem(
+            [&](WorldSystem* system) { system->PhysicsStep(static_cast<float>(fixedDt)); });
         RoutineScheduler::Get().RunFixedStep();
     }
     Time::Driver::EndFixedSteps();
@@ -151,16 +160,12 @@ void World::UpdatePhase() {
 }
 
 void World::AfterUpdatePhase() {
-    for (WorldSystem* system : systems_) {
-        system->AfterUpdate(Time::deltaTime());
-    }
+    ForEachSystem([&](WorldSystem* system) { system->AfterUpdate(Time::deltaTime()); });
     CallEach(lateList_, "LateUpdate", &Component::LateUpdate);
 }
 
 void World::RenderPhase() {
-    for (WorldSystem* system : systems_) {
-        system->Render();
-    }
+    ForEachSystem([&](WorldSystem* system) { system->Render(); });
     RoutineScheduler::Get().RunEndOfFrame();
 }
 

@@ -148,6 +148,8 @@ class World {
     void RenderPhase();
     void CleanupPhase();
     void CallEach(std::vector<Component*>& list, const char* callback, void (Component::*method)());
+    template <class Visit>
+    void ForEachSystem(const Visit& visit);
 
     // Lifecycle.
     void Awaken(Component* component);
@@ -182,6 +184,7 @@ class World {
     std::vector<DelayedDestroy> delayed_;
 
     std::vector<WorldSystem*> systems_;
+    std::vector<WorldSystem*> systemsScratch_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> services_;
     double fixedAccumulator_ = 0.0;
     double fixedClock_ = 0.0;

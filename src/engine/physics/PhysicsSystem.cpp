@@ -232,7 +232,11 @@ void PhysicsSystem::SyncAfterStep() {
 }
 
 void PhysicsSystem::Dispatch() {
-    for (const ContactEvent& event : world_.ContactEvents()) {
+    // The callbacks may make or remove colliders (a landing box leaves its item), which can
+    // renew the world's own list of events; go through a copy of this step's.
+    const std::span<const ContactEvent> events = world_.ContactEvents();
+    dispatching_.assign(events.begin(), events.end());
+    for (const ContactEvent& event : dispatching_) {
         // A callback earlier in this list may have switched either side off.
         if (!world_.IsEnabled(event.a) || !world_.IsEnabled(event.b)) {
             continue;

@@ -48,6 +48,7 @@ class PhysicsSystem : public WorldSystem {
     PhysicsWorld world_;
     std::vector<Collider*> staticColliders_;
     std::vector<ShapeId> queryScratch_;
+    std::vector<ContactEvent> dispatching_;  // kept, so a step allocates nothing once warm
 };
 
 // The queries game code asks of physics.

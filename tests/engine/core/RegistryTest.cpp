@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,5 +162,58 @@ TEST_F(RegistryTest, SystemsRunByTheirOrderThenTheOrderTheyJoined) {
                                         "tweens2.Render", "nav.Render", "render.Render"}));
     for (JournalSystem* system : {&render, &nav, &tweens, &input, &laterTweens}) {
         world->RemoveSystem(system);
+    }
+}
+
+namespace {
+
+// Joins a second system and leaves the frame from inside its own Input.
+class Recruiter : public engine::WorldSystem {
+  public:
+    Recruiter(engine::World& world, engine::WorldSystem& recruit, std::vector<std::string>& journal)
+        : WorldSystem(engine::SystemOrder::Input),
+          world_(world),
+          recruit_(recruit),
+          journal_(journal) {}
+    void Input() override {
+        journal_.push_back("recruiter.Input");
+        world_.AddSystem(&recruit_);
+        world_.RemoveSystem(this);
+    }
+
+  private:
+    engine::World& world_;
+    engine::WorldSystem& recruit_;
+    std::vector<std::string>& journal_;
+};
+
+}  // namespace
+
+TEST_F(RegistryTest, SystemsJoiningOrLeavingDuringAPhaseTakePartFromTheNextOne) {
+    std::vector<std::string> journal;
+    JournalSystem recruit(engine::SystemOrder::Render, "recruit", journal);
+    // Enough systems that the list must grow when the recruit joins.
+    std::vector<std::unique_ptr<JournalSystem>> crowd;
+    for (int i = 0; i < 8; ++i) {
+        crowd.push_back(std::make_unique<JournalSystem>(engine::SystemOrder::Navigation,
+                                                        "crowd" + std::to_string(i), journal));
+        world->AddSystem(crowd.back().get());
+    }
+    Recruiter recruiter(*world, recruit, journal);
+    world->AddSystem(&recruiter);
+    Step();
+    const auto count = [&journal](const std::string& line) {
+        return std::count(journal.begin(), journal.end(), line);
+    };
+    EXPECT_EQ(count("recruiter.Input"), 1);
+    EXPECT_EQ(count("recruit.Input"), 0) << "it joined after the Input phase had begun";
+    EXPECT_EQ(count("recruit.AfterUpdate"), 1);
+    EXPECT_EQ(count("crowd7.Input"), 1) << "the others of the phase still ran once";
+    Step();
+    EXPECT_EQ(count("recruiter.Input"), 1);
+    EXPECT_EQ(count("recruit.Input"), 1);
+    world->RemoveSystem(&recruit);
+    for (const auto& system : crowd) {
+        world->RemoveSystem(system.get());
     }
 }
