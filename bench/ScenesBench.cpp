@@ -7,6 +7,10 @@
 // the timed frames; its label names the scenes loaded when the timing began, so a start that
 // left its scene shows it.
 //
+// Then a match of 20 characters on arena "3" (a level row of 20 characters and a long clock),
+// timed once play is under way: the headless frame with `sim_seconds_per_second`, and the
+// frame drawn at 540 × 960 by four painting threads, as the window draws it.
+//
 //     bench_scenes --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
@@ -15,12 +19,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AllocationCounter.h"
 #include "ads/AdsSettings.h"
 #include "app/GameScenes.h"
 #include "app/Sandbox.h"
+#include "data/LevelDataController.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -31,6 +37,8 @@
 #include "engine/io/Preferences.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/services/ads/TestAdScreen.h"
+#include "platform/sdl/FrameBuffer.h"
+#include "platform/sdl/RenderSystem.h"
 
 namespace {
 
@@ -39,6 +47,11 @@ constexpr double FRAME = 1.0 / 60.0;
 constexpr double WARM_UP_SECONDS = 12.0;
 constexpr int SCREEN_WIDTH = 540;
 constexpr int SCREEN_HEIGHT = 960;
+// The match: the biggest the game is built for, and a clock that outlasts the timing.
+constexpr int MATCH_CHARACTERS = 20;
+constexpr int MATCH_SECONDS = 100000;
+// Past the characters' arrival, the countdown and the first wave's landing.
+constexpr double MATCH_WARM_UP_SECONDS = 16.0;
 
 // A data directory of its own for one run, removed with everything in it afterwards: the
 // save, the preferences and the caches the boot writes never reach a person's home.
@@ -69,7 +82,8 @@ class ScratchDataDirectory {
 // logging, a simulated ad viewer, the boot scene and then `scene` (none for a normal boot).
 class GameRun {
   public:
-    explicit GameRun(const std::string& scene) {
+    // `level`, when given, is the row the match in `scene` plays instead of the save's.
+    explicit GameRun(const std::string& scene, std::optional<LevelData> level = std::nullopt) {
         engine::DeclareServiceSettings();
         DeclareAdsSettings();
         engine::Settings::ResetValues();
@@ -85,6 +99,14 @@ class GameRun {
         world_ = std::make_unique<engine::World>();
         RegisterGameScenes(*world_);
         world_->LoadSceneAsync(BOOT_SCENE, engine::LoadSceneMode::Single);
+        if (level) {
+            // The level table is read first, so the match takes this row rather than choose.
+            while (!LevelDataController::HasInstance()) {
+                Frame();
+            }
+            LevelDataController::Instance()->LoadData();
+            LevelDataController::Instance()->currentLevel = *level;
+        }
         if (!scene.empty()) {
             world_->LoadSceneAsync(scene, engine::LoadSceneMode::Additive);
         }
@@ -99,11 +121,13 @@ class GameRun {
         world_->Frame(static_cast<float>(FRAME), static_cast<double>(frames_) * FRAME);
     }
 
-    void WarmUp() {
-        while (static_cast<double>(frames_) * FRAME < WARM_UP_SECONDS) {
+    void WarmUp(double seconds = WARM_UP_SECONDS) {
+        while (static_cast<double>(frames_) * FRAME < seconds) {
             Frame();
         }
     }
+
+    engine::World& world() { return *world_; }
 
     // "Boot+Tutorial": the loaded scenes, the active one marked with a star.
     std::string LoadedScenes() const {
@@ -148,9 +172,40 @@ void BM_Sandbox(benchmark::State& state) {
     RunScene(state, SANDBOX_SCENE);
 }
 
+// A 20-character match once play is under way, headless: no drawing.
+void BM_Match20(benchmark::State& state) {
+    GameRun run("3", LevelData{1, MATCH_SECONDS, MATCH_CHARACTERS});
+    run.WarmUp(MATCH_WARM_UP_SECONDS);
+    state.SetLabel(run.LoadedScenes());
+    const long before = allocation_counter::Allocations();
+    for (auto _ : state) {
+        run.Frame();
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocation_counter::Allocations() - before) /
+                           static_cast<double>(state.iterations()));
+    // Virtual seconds played per second of the machine's time.
+    state.counters["sim_seconds_per_second"] = benchmark::Counter(
+        FRAME * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The same match drawn every frame into a 540 × 960 picture by `threads` painting threads.
+void BM_Match20Drawn(benchmark::State& state) {
+    GameRun run("3", LevelData{1, MATCH_SECONDS, MATCH_CHARACTERS});
+    run.WarmUp(MATCH_WARM_UP_SECONDS);
+    state.SetLabel(run.LoadedScenes());
+    engine::FrameBuffer picture(SCREEN_WIDTH, SCREEN_HEIGHT, static_cast<int>(state.range(0)));
+    engine::RenderSystem render(run.world(), picture, true);
+    for (auto _ : state) {
+        run.Frame();
+    }
+}
+
 BENCHMARK(BM_NormalBoot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Arena)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sandbox)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Match20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Match20Drawn)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
