@@ -97,8 +97,8 @@ class GameRun {
         engine::Preferences::Reset();
         engine::TestAdScreen::SetViewer(engine::AdViewer::Simulated);
         world_ = std::make_unique<engine::World>();
-        RegisterGameScenes(*world_);
-        world_->LoadSceneAsync(BOOT_SCENE, engine::LoadSceneMode::Single);
+        app::RegisterGameScenes(*world_);
+        world_->LoadSceneAsync(app::BOOT_SCENE, engine::LoadSceneMode::Single);
         if (level) {
             // The level table is read first, so the match takes this row rather than choose.
             while (!LevelDataController::HasInstance()) {
@@ -169,7 +169,7 @@ void BM_Arena(benchmark::State& state) {
 }
 
 void BM_Sandbox(benchmark::State& state) {
-    RunScene(state, SANDBOX_SCENE);
+    RunScene(state, app::SANDBOX_SCENE);
 }
 
 // A 20-character match once play is under way, headless: no drawing.

@@ -27,13 +27,23 @@
 #include "foundation/startup/SceneController.h"
 #include "foundation/startup/StartupEnd.h"
 #include "foundation/startup/StartupScenes.h"
+#include "match/character/CharacterTemplate.h"
 
+namespace app {
 namespace {
 
 void BuildBoot(engine::Scene&) {
     // The catalogues first: a broken one stops the first scene at once, naming file and field.
     std::vector<Skin> skins = LoadSkinCatalogue("skins", SkinType::Skin);
     std::vector<Skin> hats = LoadSkinCatalogue("hats", SkinType::Hat);
+    // The catalogue comes with stand-in looks; the game dresses its characters in the match's
+    // own bodies and hats, wherever they appear.
+    for (Skin& skin : skins) {
+        skin.objectTemplate = CharacterTemplate(skin);
+    }
+    for (Skin& hat : hats) {
+        hat.objectTemplate = HatTemplate(hat);
+    }
     engine::GameObject::Create("MessageManager")->AddComponent<MessageManager>();
     engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
     engine::GameObject::Create("SceneController")->AddComponent<SceneController>();
@@ -94,3 +104,5 @@ void RegisterGameScenes(engine::World& world) {
     world.RegisterScene("MainMenu", TitleOnly("Main Menu"));
     world.RegisterScene("Tutorial", [](engine::Scene&) { BuildMatchScene("Tutorial"); });
 }
+
+}  // namespace app

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "data/LevelDataController.h"
-#include "data/SkinManager.h"
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MeshRenderer.h"
@@ -13,7 +12,6 @@
 #include "engine/ui/UiFactory.h"
 #include "match/camera/CameraAssign.h"
 #include "match/camera/CameraController.h"
-#include "match/character/CharacterTemplate.h"
 #include "match/drops/SpawnBox.h"
 #include "match/drops/SupplyBoxTemplates.h"
 #include "match/flow/GameManager.h"
@@ -28,6 +26,7 @@
 using engine::GameObject;
 using engine::Vector3;
 
+namespace app {
 namespace {
 
 constexpr const char* TUTORIAL_MAP = "Tutorial";
@@ -35,21 +34,6 @@ constexpr const char* TUTORIAL_MAP = "Tutorial";
 constexpr float CAMERA_HEIGHT = 30.0f;
 // The touches the joystick takes: all the screen below the clock and the minimap.
 constexpr engine::Rect JOYSTICK_AREA{0.0f, 0.2f, 1.0f, 0.8f};
-
-// The catalogue comes with stand-in looks; the match dresses its characters in the real
-// bodies and hats.
-void UseCharacterTemplates() {
-    if (!SkinManager::HasInstance()) {
-        return;
-    }
-    SkinManager* skins = SkinManager::Instance();
-    for (Skin& skin : skins->skins) {
-        skin.objectTemplate = CharacterTemplate(skin);
-    }
-    for (Skin& hat : skins->hats) {
-        hat.objectTemplate = HatTemplate(hat);
-    }
-}
 
 // A run started straight in a match scene comes here before start-up has read the level
 // table: the match then plays the row the save selects (the first one in the tutorial), as
@@ -111,7 +95,6 @@ GameObject* BuildInputCanvas() {
 }  // namespace
 
 void BuildMatchScene(const std::string& mapName) {
-    UseCharacterTemplates();
     ChooseLevelRow(mapName);
 
     const MapData map = MapData::LoadNamed(mapName);
@@ -149,3 +132,5 @@ void BuildMatchScene(const std::string& mapName) {
     match->inputCanvas = input;
     controller->SetActive(true);
 }
+
+}  // namespace app

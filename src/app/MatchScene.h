@@ -6,4 +6,8 @@
 
 #include <string>
 
+namespace app {
+
 void BuildMatchScene(const std::string& mapName);
+
+}  // namespace app

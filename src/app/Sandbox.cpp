@@ -21,6 +21,7 @@
 #include "match/map/MapData.h"
 #include "match/view/CharacterView.h"
 
+namespace app {
 namespace {
 
 using namespace engine;
@@ -164,3 +165,5 @@ void BuildSandbox(Scene&) {
 void RegisterSandboxScene(World& world) {
     world.RegisterScene(SANDBOX_SCENE, BuildSandbox);
 }
+
+}  // namespace app

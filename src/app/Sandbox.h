@@ -10,6 +10,10 @@ namespace engine {
 class World;
 }
 
+namespace app {
+
 inline constexpr const char* SANDBOX_SCENE = "sandbox";
 
 void RegisterSandboxScene(engine::World& world);
+
+}  // namespace app

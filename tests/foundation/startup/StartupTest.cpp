@@ -31,7 +31,7 @@ using SceneOps = std::vector<std::pair<std::string, std::string>>;
 class StartupTest : public testing_support::WorldFixture {
   protected:
     StartupTest() {
-        RegisterGameScenes(*world);
+        app::RegisterGameScenes(*world);
         // Stand-ins for the menu and a map: one object each, so their presence shows.
         for (const char* name : {"Menu", "1"}) {
             world->RegisterScene(
@@ -81,7 +81,7 @@ class StartupTest : public testing_support::WorldFixture {
 }  // namespace
 
 TEST_F(StartupTest, TheBootGoesIntoSplashThroughTheOverlayInTheRightOrder) {
-    SceneManager::LoadSceneAsync(BOOT_SCENE, LoadSceneMode::Single);
+    SceneManager::LoadSceneAsync(app::BOOT_SCENE, LoadSceneMode::Single);
     RunFor(3.0);
     EXPECT_EQ(Ops(), (SceneOps{{"load", "Boot"},
                                {"active", "Boot"},
@@ -102,7 +102,7 @@ TEST_F(StartupTest, TheBootGoesIntoSplashThroughTheOverlayInTheRightOrder) {
 }
 
 TEST_F(StartupTest, ARunStartedInAnotherSceneSkipsTheSplash) {
-    SceneManager::LoadSceneAsync(BOOT_SCENE, LoadSceneMode::Single);
+    SceneManager::LoadSceneAsync(app::BOOT_SCENE, LoadSceneMode::Single);
     SceneManager::LoadSceneAsync("Menu", LoadSceneMode::Additive);
     RunFor(2.0);
     EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"Boot", "Menu"}));

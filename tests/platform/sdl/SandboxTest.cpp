@@ -22,8 +22,8 @@ class SandboxTest : public testing_support::WorldFixture {
     SandboxTest() {
         Screen::SetSize(540, 960);
         RegisterJoystickStep();
-        RegisterSandboxScene(*world);
-        world->LoadSceneAsync(SANDBOX_SCENE, LoadSceneMode::Single);
+        app::RegisterSandboxScene(*world);
+        world->LoadSceneAsync(app::SANDBOX_SCENE, LoadSceneMode::Single);
         Step(3);
         for (GameObject* root : world->GetActiveScene()->GetRootGameObjects()) {
             if (root->name() == "Player") {
