@@ -101,3 +101,17 @@ std::vector<IMessageHandle*> MessageManager::SubscribersOf(ZunMessageType type) 
                  [](IMessageHandle* h) { return h != nullptr; });
     return out;
 }
+
+void SetSubscribed(IMessageHandle* handle, std::span<const ZunMessageType> types, bool subscribed) {
+    if (!MessageManager::HasInstance()) {
+        return;
+    }
+    MessageManager* bus = MessageManager::Instance();
+    for (const ZunMessageType type : types) {
+        if (subscribed) {
+            bus->AddSubcriber(type, handle);
+        } else {
+            bus->RemoveSubcriber(type, handle);
+        }
+    }
+}

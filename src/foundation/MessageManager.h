@@ -7,11 +7,16 @@
 // when disabled or destroyed: the bus does not check whether a subscriber is still alive.
 
 #include <map>
+#include <span>
 #include <vector>
 
 #include "engine/core/Routine.h"
 #include "engine/core/Singleton.h"
 #include "foundation/Message.h"
+
+// Registers `handle` for every type of `types`, or removes it from them, on the bus of the run
+// when there is one: what a component does as it comes alive and as it goes away.
+void SetSubscribed(IMessageHandle* handle, std::span<const ZunMessageType> types, bool subscribed);
 
 class MessageManager : public engine::Singleton<MessageManager> {
   public:

@@ -82,7 +82,7 @@ const Skin& RandomSkin(const SkinManager& skins, SkinType type) {
 }  // namespace
 
 void GameManager::Init() {
-    Subscribe(true);
+    SetSubscribed(this, SUBSCRIBED, true);
     if (CameraController* camera = CameraController::Instance(); camera != nullptr) {
         camera->ZoomOrthographic(PLAY_ZOOM, PLAY_ZOOM_SECONDS);
     }
@@ -134,21 +134,7 @@ void GameManager::KeepToSpawnPoints(int levelRow) {
 }
 
 void GameManager::OnDestroy() {
-    Subscribe(false);
-}
-
-void GameManager::Subscribe(bool subscribe) {
-    if (!MessageManager::HasInstance()) {
-        return;
-    }
-    MessageManager* bus = MessageManager::Instance();
-    for (const ZunMessageType type : SUBSCRIBED) {
-        if (subscribe) {
-            bus->AddSubcriber(type, this);
-        } else {
-            bus->RemoveSubcriber(type, this);
-        }
-    }
+    SetSubscribed(this, SUBSCRIBED, false);
 }
 
 Routine GameManager::GamePlay() {
@@ -251,7 +237,7 @@ Routine GameManager::GameEnd() {
     SetInputActive(false);
     gameState_ = ::GameState::End;
     MessageManager::Instance()->SendMessage(Message(ZunMessageType::OnGameEnd));
-    Subscribe(false);
+    SetSubscribed(this, SUBSCRIBED, false);
     co_await DelayShowAdsFull();
     StopAllRoutines();
 }

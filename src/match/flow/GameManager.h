@@ -98,7 +98,6 @@ class GameManager : public engine::Singleton<GameManager>, public IMessageHandle
     engine::Routine GameLoop();
     engine::Routine GameEnd();
     engine::Routine DelayShowAdsFull();
-    void Subscribe(bool subscribe);
     // The level row asks for more characters than this map can start: said once, and the
     // match is played with as many as there are points.
     void KeepToSpawnPoints(int levelRow);

@@ -39,7 +39,7 @@ void GamePlayUI::Hide() {
 }
 
 void GamePlayUI::Start() {
-    Subscribe(true);
+    SetSubscribed(this, SUBSCRIBED, true);
     SetActive(panelWait, true);
     SetActive(panelTutorial, true);
     SetActive(panelStart, false);
@@ -48,21 +48,7 @@ void GamePlayUI::Start() {
 }
 
 void GamePlayUI::OnDestroy() {
-    Subscribe(false);
-}
-
-void GamePlayUI::Subscribe(bool subscribe) {
-    if (!MessageManager::HasInstance()) {
-        return;
-    }
-    MessageManager* bus = MessageManager::Instance();
-    for (const ZunMessageType type : SUBSCRIBED) {
-        if (subscribe) {
-            bus->AddSubcriber(type, this);
-        } else {
-            bus->RemoveSubcriber(type, this);
-        }
-    }
+    SetSubscribed(this, SUBSCRIBED, false);
 }
 
 void GamePlayUI::Handle(const Message& message) {

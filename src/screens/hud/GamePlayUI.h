@@ -40,5 +40,4 @@ class GamePlayUI : public engine::Component, public IMessageHandle, public IGame
   private:
     engine::Routine CountDown();
     void UpdateClock();
-    void Subscribe(bool subscribe);
 };
