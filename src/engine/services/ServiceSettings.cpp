@@ -29,6 +29,9 @@ void DeclareServiceSettings() {
     Settings::Declare("device.id", "",
                       "this device's identifier; empty means one made once and kept in the "
                       "data directory");
+    Settings::Declare("device.network", "detect",
+                      "network reachability: detect (the desktop's own state), offline, carrier "
+                      "(mobile data) or lan");
 }
 
 }  // namespace engine

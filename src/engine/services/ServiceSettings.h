@@ -10,6 +10,7 @@
 //   remote_config.dependencies  status the dependency check reports; only "available" passes
 //   remote_config.values        with no address: the answer, served without a network
 //   device.id                   this device's identifier; "" = made once, kept in the data dir
+//   device.network              "detect" (the desktop's interfaces), "offline", "carrier" or "lan"
 
 namespace engine {
 
