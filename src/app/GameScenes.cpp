@@ -28,6 +28,7 @@
 #include "foundation/startup/StartupEnd.h"
 #include "foundation/startup/StartupScenes.h"
 #include "match/character/CharacterTemplate.h"
+#include "screens/gate/InternetCanvas.h"
 
 namespace app {
 namespace {
@@ -73,6 +74,7 @@ void BuildBoot(engine::Scene&) {
     engine::GameObject::Create("AdMobController", ads)->AddComponent<AdMobController>();
     ads->AddComponent<AdsController>();
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    BuildInternetChecker();
     engine::GameObject::Create("Initializer")->AddComponent<Initializer>();
 }
 

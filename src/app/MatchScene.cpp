@@ -18,6 +18,8 @@
 #include "match/map/ArenaBuilder.h"
 #include "match/map/MapData.h"
 #include "match/sound/SoundTable.h"
+#include "screens/gate/JoystickPictures.h"
+#include "screens/gate/JoystickerHider.h"
 #include "screens/hud/GamePlayCanvas.h"
 #include "screens/hud/GamePlayUI.h"
 #include "screens/revive/ReviveCanvas.h"
@@ -87,6 +89,8 @@ GameObject* BuildInputCanvas() {
     auto* joystick = GameObject::Create(engine::VirtualJoystick::DEFAULT_NAME, canvas)
                          ->AddComponent<engine::VirtualJoystick>();
     joystick->area = JOYSTICK_AREA;
+    AddJoystickPictures(*joystick);
+    joystick->gameObject()->AddComponent<JoystickerHider>();
     // Play switches it on.
     canvas->SetActive(false);
     return canvas;
