@@ -18,7 +18,6 @@
 #include "match/camera/CameraMovement.h"
 #include "match/character/CharacterAnimator.h"
 #include "match/character/NameController.h"
-#include "match/drops/ItemOnGround.h"
 #include "match/flow/GameManager.h"
 #include "match/sound/AudioManager.h"
 #include "match/view/CharacterView.h"
@@ -191,7 +190,7 @@ void CharacterBase::Slide() {
 }
 
 void CharacterBase::GetHit(bool isKilled, engine::Transform* opponent) {
-    if (HasShield()) {
+    if (HasShield() || HasWeapon()) {
         return;
     }
     if (state == CharacterState::Killed) {
@@ -227,6 +226,7 @@ void CharacterBase::GetHit(bool isKilled, engine::Transform* opponent) {
 
 void CharacterBase::Die() {
     StopAllRoutines();
+    DestroyCarriedItems();
     if (GameManager::HasInstance()) {
         std::erase(GameManager::Instance()->charactersAlive, this);
     }
@@ -251,16 +251,6 @@ void CharacterBase::Die() {
     StartRoutine(DelayDisable(REMOVE_DEAD_AFTER));
 }
 
-void CharacterBase::TakeItem(ItemOnGround* itemOnGround) {
-    // What each kind of item does to its taker comes with the carried items; every pickup
-    // sounds and is announced, which is what schedules the next drop.
-    PlaySound(itemOnGround->pickUpClip);
-    if (MessageManager* bus = MessageManager::Instance(); bus != nullptr) {
-        bus->SendMessage(
-            Message(ZunMessageType::OnTakeItem, {MessageValue(itemOnGround->itemType)}));
-    }
-}
-
 void CharacterBase::PlayAnimation(const std::string& animationName) {
     animator->Play(CharacterAnimator::StringToHash(animationName));
 }
@@ -275,6 +265,10 @@ Vector3 CharacterBase::GetProjectiledPositionOnNavMesh(Vector3 position) const {
 }
 
 void CharacterBase::Handle(const Message& message) {
+    if (message.type == ZunMessageType::OnGameStart) {
+        StartWithWeaponIfEarned();
+        return;
+    }
     if (message.type != ZunMessageType::OnGameEnd) {
         return;
     }

@@ -10,6 +10,7 @@
 //
 // Items and kills, and the bots' decisions, add to this component in their own files.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ class SpriteRenderer;
 class CharacterAnimator;
 class CharacterView;
 class ItemOnGround;
+class ItemOnUser;
 class NameController;
 
 class CharacterBase : public engine::Component, public IMessageHandle, public IPlayerCharacter {
@@ -81,6 +83,11 @@ class CharacterBase : public engine::Component, public IMessageHandle, public IP
     float timeElapseFindTargetPos = 0.0f;
     engine::Vector3 targetPos;
     CharacterState state = CharacterState::Normal;
+    // What the character carries (none once destroyed), and the countdown of its weapon,
+    // which a newer weapon stops.
+    engine::Ref<ItemOnUser> weapon;
+    engine::Ref<ItemOnUser> jetpack;
+    engine::RoutineHandle weaponCountdown;
 
     bool IsSliding() const { return isSliding_; }
     void SetIsSliding(bool sliding) { isSliding_ = sliding; }
@@ -91,6 +98,7 @@ class CharacterBase : public engine::Component, public IMessageHandle, public IP
     int KillingSpreeMax() const { return killingSpreeMax_; }
     engine::Transform* ItemHolder() const { return itemHolder; }
     bool HasShield() const;
+    bool HasWeapon() const;
 
     // Ready for play: after the controller placed a new character, and again on a revive.
     void Setup(bool isPlayer, const std::string& characterName);
@@ -102,6 +110,14 @@ class CharacterBase : public engine::Component, public IMessageHandle, public IP
     void Die();
     // Called once by the ground item this character touched, which then goes away.
     void TakeItem(ItemOnGround* itemOnGround);
+    // Hangs the carried form of the item on the item holder.
+    ItemOnUser* SpawnItemOnUser(ItemOnGround* itemOnGround);
+    // An item's eight seconds; a weapon's drain its bar over the head.
+    engine::Routine CountdownItem(bool isWeapon, std::function<void()> onOutOfTime);
+    // Arms the player at the start of a match: the weapon of a pickup, without the pickup.
+    void SpawnWeaponOnStart(ItemOnGround* itemOnGround);
+    // One kill for this character.
+    void Attack();
     void PlayAnimation(const std::string& animationName);
     // The nearest point of the navigation mesh within 4 units, else where the character is.
     engine::Vector3 GetProjectiledPositionOnNavMesh(engine::Vector3 position) const;
@@ -129,6 +145,14 @@ class CharacterBase : public engine::Component, public IMessageHandle, public IP
     engine::Routine CoolDownSlide();
     engine::Routine Recover();
     engine::Routine DelayDisable(float delay);
+    // --- items (CharacterItems.cpp)
+    // The bar and the countdown of a weapon just put in hand.
+    void ArmWeapon();
+    // A weapon's time is up: the character is back to roaming and its spree is over.
+    void EndWeapon();
+    // On the start of play, the player's weapon won by the pre-match offer.
+    void StartWithWeaponIfEarned();
+    void DestroyCarriedItems();
 
     bool isSliding_ = false;
     bool isPlayer_ = false;

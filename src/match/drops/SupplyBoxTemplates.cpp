@@ -8,6 +8,7 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/ui/Animator.h"
 #include "match/drops/ItemOnGround.h"
+#include "match/items/CarriedItems.h"
 #include "match/view/CrateRenderer.h"
 #include "match/view/IconRenderer.h"
 #include "match/view/ParachuteRenderer.h"
@@ -127,6 +128,7 @@ Template MakeItemOnGroundTemplate(ItemType itemType) {
                         auto* item = root.AddComponent<ItemOnGround>();
                         item->itemType = look.itemType;
                         item->pickUpClip = look.pickUpClip;
+                        item->itemOnUser = CarriedItemTemplate(look.itemType);
 
                         auto* reach = root.AddComponent<CapsuleCollider>();
                         reach->SetIsTrigger(true);

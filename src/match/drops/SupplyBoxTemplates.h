@@ -9,6 +9,6 @@
 
 SupplyBoxTemplate MakeSupplyBoxTemplate();
 
-// An item of that kind lying on the floor: its picture in a glowing badge and the trigger a
-// character walks into to take it. What the character carries afterwards is not set here.
+// An item of that kind lying on the floor: its picture in a glowing badge, the trigger a
+// character walks into to take it, and what the character then carries (CarriedItemTemplate).
 engine::Template MakeItemOnGroundTemplate(ItemType itemType);
