@@ -29,6 +29,7 @@
 #include "engine/render/JoystickScript.h"
 #include "engine/script/FramePump.h"
 #include "engine/script/Script.h"
+#include "engine/services/Device.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/services/ads/AdScript.h"
 #include "engine/services/ads/AdSdkSettings.h"
@@ -199,6 +200,8 @@ int Run(const std::vector<std::string>& arguments) {
         }
         engine::SdlBackend::ApplySettings();
         engine::CheckAdSdkSettings();
+        // A network setting the gate cannot read is refused now, not at the first match's end.
+        (void)engine::Device::InternetReachability();
         if (!options.script.empty()) {
             script = engine::Script::Load(options.script);
         }
