@@ -81,7 +81,7 @@ bool ComponentRegistry::SceneOrderBefore(const Component* a, const Component* b)
     return ObjectBefore(objectA, objectB);
 }
 
-const std::vector<Component*>& ComponentRegistry::Of(std::type_index type, Matcher matches) {
+const std::vector<Component*>& ComponentRegistry::Of(TypeKey type, Matcher matches) {
     auto it = std::find_if(lists_.begin(), lists_.end(),
                            [type](const List& list) { return list.type == type; });
     if (it == lists_.end()) {

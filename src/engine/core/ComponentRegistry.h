@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/TypeKey.h"
+
 namespace engine {
 
 class Component;
@@ -31,7 +33,7 @@ class ComponentRegistry {
     // The live components that `matches` accepts (those of one type, `type`), in scene order.
     // The list is the registry's own: it changes when components are enabled or disabled, so
     // a caller that may cause that while going through it must copy it first.
-    const std::vector<Component*>& Of(std::type_index type, Matcher matches);
+    const std::vector<Component*>& Of(TypeKey type, Matcher matches);
 
     void Added(Component* component);
     void Removed(Component* component);
@@ -43,7 +45,7 @@ class ComponentRegistry {
 
   private:
     struct List {
-        std::type_index type;
+        TypeKey type;
         Matcher matches;
         std::vector<Component*> items;
         bool unsorted = false;

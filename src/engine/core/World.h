@@ -104,9 +104,8 @@ class World {
     // disabled: copy it (FindObjectsOfType) to enable or disable things while going through.
     template <class T>
     ComponentList<T> Components() {
-        return ComponentList<T>(registry_.Of(std::type_index(typeid(T)), [](const Component* c) {
-            return dynamic_cast<const T*>(c) != nullptr;
-        }));
+        return ComponentList<T>(registry_.Of(
+            KeyOf<T>(), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }));
     }
 
     // --- scenes
@@ -185,7 +184,7 @@ class World {
 
     std::vector<WorldSystem*> systems_;
     std::vector<WorldSystem*> systemsScratch_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> services_;
+    std::vector<std::pair<TypeKey, std::unique_ptr<WorldSystem>>> services_;
     double fixedAccumulator_ = 0.0;
     double fixedClock_ = 0.0;
     bool quitRequested_ = false;
@@ -194,7 +193,7 @@ class World {
 template <class T>
 T* World::FindService() const {
     for (const auto& [type, service] : services_) {
-        if (type == std::type_index(typeid(T))) {
+        if (type == KeyOf<T>()) {
             return static_cast<T*>(service.get());
         }
     }
@@ -209,7 +208,7 @@ T& World::Service() {
     auto service = std::make_unique<T>();
     T& ref = *service;
     AddSystem(service.get());
-    services_.emplace_back(std::type_index(typeid(T)), std::move(service));
+    services_.emplace_back(KeyOf<T>(), std::move(service));
     return ref;
 }
 
