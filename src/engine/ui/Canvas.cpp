@@ -16,22 +16,37 @@
 namespace engine {
 namespace {
 
-void ArrangeLayouts(GameObject& object) {
-    if (!object.activeInHierarchy()) {
+// `onTheWay` holds, sorted, every object from the top down to each enabled size fitter and
+// layout group: a canvas is mostly text and images, and the walk goes into no branch without
+// something to arrange (the whole walk was a tenth of a match's frame).
+void ArrangeLayouts(GameObject& object, const std::vector<const GameObject*>& onTheWay) {
+    if (!object.activeInHierarchy() ||
+        !std::binary_search(onTheWay.begin(), onTheWay.end(), &object)) {
         return;
     }
-    for (ContentSizeFitter* fitter : object.GetComponents<ContentSizeFitter>()) {
-        if (fitter->enabled()) {
+    for (const auto& component : object.components()) {
+        if (auto* fitter = dynamic_cast<ContentSizeFitter*>(component.get());
+            fitter != nullptr && fitter->enabled()) {
             fitter->SetLayout();
         }
     }
-    for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
-        if (group->enabled()) {
+    for (const auto& component : object.components()) {
+        if (auto* group = dynamic_cast<LayoutGroup*>(component.get());
+            group != nullptr && group->enabled()) {
             group->SetLayout();
         }
     }
     for (Transform* child : object.transform().children()) {
-        ArrangeLayouts(*child->gameObject());
+        ArrangeLayouts(*child->gameObject(), onTheWay);
+    }
+}
+
+template <class T>
+void AddTheWayTo(std::vector<const GameObject*>& onTheWay) {
+    for (const T* component : World::Current()->Components<T>()) {
+        for (const GameObject* o = component->gameObject(); o != nullptr; o = o->parent()) {
+            onTheWay.push_back(o);
+        }
     }
 }
 
@@ -111,8 +126,18 @@ const std::vector<Canvas*>& Canvas::RootCanvases() {
 }
 
 void Canvas::UpdateLayouts() {
+    // Kept and refilled, as layout runs every frame.
+    static std::vector<const GameObject*> onTheWay;
+    onTheWay.clear();
+    AddTheWayTo<ContentSizeFitter>(onTheWay);
+    AddTheWayTo<LayoutGroup>(onTheWay);
+    if (onTheWay.empty()) {
+        return;
+    }
+    std::sort(onTheWay.begin(), onTheWay.end());
+    onTheWay.erase(std::unique(onTheWay.begin(), onTheWay.end()), onTheWay.end());
     for (Canvas* canvas : RootCanvases()) {
-        ArrangeLayouts(*canvas->gameObject());
+        ArrangeLayouts(*canvas->gameObject(), onTheWay);
     }
 }
 

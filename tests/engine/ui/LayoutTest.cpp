@@ -169,3 +169,33 @@ TEST_F(LayoutTest, AGridFillsRowsAndASizeFitterGrowsTheContentToHoldThem) {
     content->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 339);
     EXPECT_EQ(grid->ColumnCount(7), 2);
 }
+
+TEST_F(LayoutTest, LayoutsDeepInATreeAreArrangedAndSwitchedOffOnesAreNot) {
+    // Plain panels between the canvas and the list, and plain siblings beside it.
+    engine::GameObject* panel = Child("Panel", Root(), {400, 600})->gameObject();
+    Child("Label", panel, {100, 20});
+    engine::GameObject* box = Child("Box", panel, {300, 500})->gameObject();
+    auto* layout =
+        Child("List", box, {300, 500})->gameObject()->AddComponent<VerticalLayoutGroup>();
+    layout->spacing = 5;
+    RectTransform* a = Child("A", layout->gameObject(), {50, 40});
+    RectTransform* b = Child("B", layout->gameObject(), {50, 60});
+
+    // A list in an inactive branch, and a list whose group is disabled.
+    engine::GameObject* off = Child("Off", panel, {300, 500})->gameObject();
+    off->AddComponent<VerticalLayoutGroup>();
+    RectTransform* underOff = Child("UnderOff", off, {50, 40});
+    off->SetActive(false);
+    RectTransform* still = Child("Still", Root(), {300, 500});
+    still->gameObject()->AddComponent<VerticalLayoutGroup>()->SetEnabled(false);
+    RectTransform* underStill = Child("UnderStill", still->gameObject(), {50, 40});
+    const Rect underStillBefore = underStill->ScreenRect();
+    const Vector2 underOffBefore = underOff->size();
+
+    engine::Canvas::UpdateLayouts();
+    const Rect list = layout->GetComponent<RectTransform>()->ScreenRect();
+    ExpectRect(a->ScreenRect(), {list.x, list.y, 300, 40}, "A at the top, the list's width");
+    ExpectRect(b->ScreenRect(), {list.x, list.y + 45, 300, 60}, "B below A");
+    ExpectRect(underStill->ScreenRect(), underStillBefore, "a disabled group moves nothing");
+    EXPECT_EQ(underOff->size(), underOffBefore) << "an inactive branch is left alone";
+}
