@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/nav/NearestPolygon.h"
+
 namespace engine {
 namespace {
 
@@ -67,11 +69,16 @@ struct NavCrowd::Impl {
         NavAgentParams params;
         bool hasDestination = false;
         Vector3 destination;  // on the mesh
+        // The point last asked for, whose nearest mesh point `destination` is (or lies within
+        // the same-destination distance of).
+        Vector3 requested;
         bool stopped = false;
         // DetourCrowd follows the path; the last stretch is ours, so that the agent slows
         // down within its acceleration and stands once there.
         enum class Course { Following, Approaching, Arrived };
         Course course = Course::Following;
+        // Asked to stand (no destination, stopped or arrived): it steers round nobody.
+        bool standing = true;
     };
 
     dtCrowd* crowd = nullptr;
@@ -112,14 +119,35 @@ struct NavCrowd::Impl {
     bool Nearest(Vector3 position, dtPolyRef& ref, float* nearest) const {
         const float p[3] = {position.x, position.y, position.z};
         ref = 0;
-        crowd->getNavMeshQuery()->findNearestPoly(p, crowd->getQueryHalfExtents(),
-                                                  crowd->getFilter(0), &ref, nearest);
+        FindNearestPolygon(*crowd->getNavMeshQuery(), p, crowd->getQueryHalfExtents(),
+                           *crowd->getFilter(0), ref, nearest);
         return ref != 0;
+    }
+
+    // Avoidance samples candidate velocities for every agent it is on for, even one asked for
+    // none: a standing agent leaves it to the walkers to steer round it, and separation
+    // still keeps it apart from them. With a crowd mostly standing (the start of a match),
+    // the sampling was two fifths of the crowd's time (bench/ScenesBench.cpp).
+    void SetStanding(int index, bool standing) {
+        Agent& a = agents[static_cast<std::size_t>(index)];
+        a.standing = standing;
+        unsigned char& flags = crowd->getEditableAgent(index)->params.updateFlags;
+        if (standing || a.params.avoidance == NavAvoidance::None) {
+            flags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+        } else {
+            flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        }
     }
 
     void StandStill(int index) {
         const float zero[3] = {0.0f, 0.0f, 0.0f};
         crowd->requestMoveVelocity(index, zero);
+        SetStanding(index, true);
+    }
+
+    void HeadFor(int index, dtPolyRef ref, const float* point) {
+        crowd->requestMoveTarget(index, ref, point);
+        SetStanding(index, false);
     }
 
     // Sets off for the destination, or stands when there is none to go to.
@@ -130,7 +158,7 @@ struct NavCrowd::Impl {
         if (a.hasDestination && a.course != Agent::Course::Arrived &&
             Nearest(a.destination, ref, nearest)) {
             a.course = Agent::Course::Following;
-            crowd->requestMoveTarget(index, ref, nearest);
+            HeadFor(index, ref, nearest);
         } else {
             StandStill(index);
         }
@@ -233,6 +261,7 @@ NavAgentId NavCrowd::AddAgent(Vector3 position, const NavAgentParams& params) {
     a.hasDestination = false;
     a.stopped = false;
     a.course = Impl::Agent::Course::Following;
+    impl_->SetStanding(index, true);
     return {index, a.generation};
 }
 
@@ -260,16 +289,23 @@ void NavCrowd::SetParams(NavAgentId agent, const NavAgentParams& params) {
     a.params = params;
     const dtCrowdAgentParams detourParams = ToDetour(params);
     impl_->crowd->updateAgentParameters(agent.index, &detourParams);
+    impl_->SetStanding(agent.index, a.standing);
 }
 
 bool NavCrowd::SetDestination(NavAgentId agent, Vector3 destination) {
     Impl::Agent& a = impl_->At(agent);
+    // Walkers are steered by asking for their point again every step: the same point has the
+    // same nearest mesh point, so there is nothing to look up or change.
+    if (a.hasDestination && destination == a.requested) {
+        return true;
+    }
     dtPolyRef ref = 0;
     float nearest[3];
     if (!impl_->Nearest(destination, ref, nearest)) {
         return false;
     }
     const Vector3 target = FromDetour(nearest);
+    a.requested = destination;
     if (a.hasDestination && (target - a.destination).sqrMagnitude() < SAME_DESTINATION_SQR) {
         return true;
     }
@@ -277,7 +313,7 @@ bool NavCrowd::SetDestination(NavAgentId agent, Vector3 destination) {
     a.hasDestination = true;
     a.course = Impl::Agent::Course::Following;
     if (!a.stopped) {
-        impl_->crowd->requestMoveTarget(agent.index, ref, nearest);
+        impl_->HeadFor(agent.index, ref, nearest);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/nav/NavMesh.h"
 
+#include "engine/nav/NearestPolygon.h"
 #include "engine/nav/Outline.h"
 
 #include <DetourNavMesh.h>
@@ -261,7 +262,7 @@ std::optional<Vector3> NavMesh::SamplePosition(Vector3 position, float maxDistan
     dtPolyRef ref = 0;
     float nearest[3];
     if (dtStatusFailed(
-            detour_->query->findNearestPoly(center, extents, &detour_->filter, &ref, nearest)) ||
+            FindNearestPolygon(*detour_->query, center, extents, detour_->filter, ref, nearest)) ||
         ref == 0) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "engine/nav/NavMesh.h"
 
@@ -228,3 +229,78 @@ TEST_F(NavCrowdTest, HandlesOfRemovedAgentsReadAsGone) {
 }
 
 }  // namespace
+
+// A standing agent leaves the steering round it to the walkers; once it walks itself, it
+// steers round others again, however it came to stand.
+struct StandThenWalkCase {
+    const char* label;
+    void (*stand)(NavCrowd& crowd, NavAgentId agent);
+};
+
+class StandThenWalkTest : public NavCrowdTest,
+                          public ::testing::WithParamInterface<StandThenWalkCase> {};
+
+TEST_P(StandThenWalkTest, WalkersHeadOnPassEachOther) {
+    const NavAgentId a = crowd.AddAgent({-8.0f, 0.0f, 0.0f}, Walker());
+    const NavAgentId b = crowd.AddAgent({8.0f, 0.0f, 0.0f}, Walker());
+    GetParam().stand(crowd, a);
+    GetParam().stand(crowd, b);
+    for (int i = 0; i < 100; ++i) {
+        crowd.Update(DT);
+    }
+    crowd.SetStopped(a, false);
+    crowd.SetStopped(b, false);
+    crowd.SetDestination(a, {8.0f, 0.0f, 0.0f});
+    crowd.SetDestination(b, {-8.0f, 0.0f, 0.0f});
+    float closest = 100.0f;
+    for (int i = 0; i < 500; ++i) {
+        crowd.Update(DT);
+        closest = std::min(closest, Vector3::Distance(crowd.Position(a), crowd.Position(b)));
+    }
+    EXPECT_GT(closest, 0.95f) << "two radii of 0.5";
+    EXPECT_LT(Vector3::Distance(crowd.Position(a), {8.0f, 0.0f, 0.0f}), 0.1f);
+    EXPECT_LT(Vector3::Distance(crowd.Position(b), {-8.0f, 0.0f, 0.0f}), 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, StandThenWalkTest,
+    ::testing::Values(
+        StandThenWalkCase{"JustAdded", [](NavCrowd&, NavAgentId) {}},
+        StandThenWalkCase{"ParamsChangedWhileStanding",
+                          [](NavCrowd& crowd, NavAgentId agent) {
+                              NavAgentParams slower = Walker();
+                              slower.speed = 3.5f;
+                              crowd.SetParams(agent, slower);
+                              crowd.SetParams(agent, Walker());
+                          }},
+        StandThenWalkCase{"Stopped",
+                          [](NavCrowd& crowd, NavAgentId agent) {
+                              crowd.SetDestination(agent, {0.0f, 0.0f, 5.0f});
+                              crowd.SetStopped(agent, true);
+                          }},
+        StandThenWalkCase{"Arrived",
+                          [](NavCrowd& crowd, NavAgentId agent) {
+                              const Vector3 here = crowd.Position(agent);
+                              crowd.SetDestination(agent, here + Vector3{0.0f, 0.0f, 1.0f});
+                          }},
+        StandThenWalkCase{"Warped",
+                          [](NavCrowd& crowd, NavAgentId agent) {
+                              crowd.Warp(agent, crowd.Position(agent) + Vector3{0.0f, 0.0f, 0.5f});
+                          }}),
+    [](const auto& param) { return std::string(param.param.label); });
+
+TEST_F(NavCrowdTest, AWalkerSteersRoundAnAgentStandingInItsWay) {
+    const NavAgentId walker = crowd.AddAgent({-8.0f, 0.0f, 0.0f}, Walker());
+    const NavAgentId stander = crowd.AddAgent({0.0f, 0.0f, 0.0f}, Walker());
+    crowd.SetDestination(walker, {8.0f, 0.0f, 0.0f});
+    float closest = 100.0f;
+    for (int i = 0; i < 400; ++i) {
+        crowd.Update(DT);
+        closest =
+            std::min(closest, Vector3::Distance(crowd.Position(walker), crowd.Position(stander)));
+    }
+    EXPECT_GT(closest, 0.95f) << "two radii of 0.5";
+    EXPECT_LT(Vector3::Distance(crowd.Position(walker), {8.0f, 0.0f, 0.0f}), 0.1f);
+    EXPECT_LT(Vector3::Distance(crowd.Position(stander), {0.0f, 0.0f, 0.0f}), 0.5f)
+        << "the stander is pushed aside at most a little";
+}
