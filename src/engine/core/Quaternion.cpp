@@ -33,7 +33,13 @@ Quaternion Quaternion::Euler(float xDegrees, float yDegrees, float zDegrees) {
 }
 
 Quaternion Quaternion::normalized() const {
-    const float m = std::sqrt(x * x + y * y + z * z + w * w);
+    const float squared = x * x + y * y + z * z + w * w;
+    // Most rotations handed round are unit already (the upright name tags, every frame):
+    // dividing by a length of exactly 1 would give them back unchanged.
+    if (squared == 1.0f) {
+        return *this;
+    }
+    const float m = std::sqrt(squared);
     if (m < 1e-8f) {
         return identity();
     }

@@ -83,6 +83,9 @@ struct NavCrowd::Impl {
 
     dtCrowd* crowd = nullptr;
     std::vector<Agent> agents;
+    // The indices of the live agents, in order: the crowd has room for many more than a
+    // match walks, and the frame's pass over the agents goes through these alone.
+    std::vector<int> live;
     float maxAgentRadius = 0.0f;
 
     ~Impl() { dtFreeCrowd(crowd); }
@@ -235,6 +238,7 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius)
     }
     impl_->maxAgentRadius = maxAgentRadius;
     impl_->agents.resize(static_cast<std::size_t>(capacity));
+    impl_->live.reserve(static_cast<std::size_t>(capacity));
     for (int i = 0; i < 4; ++i) {
         dtObstacleAvoidanceParams params = *impl_->crowd->getObstacleAvoidanceParams(i);
         params.adaptiveDivs = AVOIDANCE_QUALITIES[i].divisions;
@@ -256,6 +260,7 @@ NavAgentId NavCrowd::AddAgent(Vector3 position, const NavAgentParams& params) {
             fmt::format("NavCrowd: the crowd is full ({} agents)", impl_->agents.size()));
     }
     Impl::Agent& a = impl_->agents[static_cast<std::size_t>(index)];
+    impl_->live.insert(std::upper_bound(impl_->live.begin(), impl_->live.end(), index), index);
     a.active = true;
     a.params = params;
     a.hasDestination = false;
@@ -270,6 +275,7 @@ void NavCrowd::RemoveAgent(NavAgentId agent) {
         return;
     }
     impl_->crowd->removeAgent(agent.index);
+    std::erase(impl_->live, agent.index);
     Impl::Agent& a = impl_->agents[static_cast<std::size_t>(agent.index)];
     a.active = false;
     a.generation = a.generation + 1 == 0 ? 1 : a.generation + 1;
@@ -370,11 +376,9 @@ void NavCrowd::Update(float dt) {
         return;
     }
     impl_->crowd->update(dt, nullptr);
-    for (std::size_t i = 0; i < impl_->agents.size(); ++i) {
-        Impl::Agent& a = impl_->agents[i];
-        const int index = static_cast<int>(i);
-        if (!a.active || a.stopped || !a.hasDestination ||
-            a.course == Impl::Agent::Course::Arrived ||
+    for (const int index : impl_->live) {
+        Impl::Agent& a = impl_->agents[static_cast<std::size_t>(index)];
+        if (a.stopped || !a.hasDestination || a.course == Impl::Agent::Course::Arrived ||
             impl_->crowd->getAgent(index)->state != DT_CROWDAGENT_STATE_WALKING) {
             continue;
         }

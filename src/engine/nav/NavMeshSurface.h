@@ -16,8 +16,10 @@ namespace engine {
 
 class NavMeshSurface : public Component {
   public:
-    // Room for this many agents at once, of a radius up to MAX_AGENT_RADIUS.
-    static constexpr int CROWD_CAPACITY = 256;
+    // Room for this many agents at once, of a radius up to MAX_AGENT_RADIUS: three times the
+    // biggest match. DetourCrowd goes through every place of its crowd each frame, taken or
+    // not, and 256 places were a tenth of a match's frame.
+    static constexpr int CROWD_CAPACITY = 64;
     static constexpr float MAX_AGENT_RADIUS = 1.0f;
 
     explicit NavMeshSurface(NavMesh mesh, int crowdCapacity = CROWD_CAPACITY)

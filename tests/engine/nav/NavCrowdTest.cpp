@@ -304,3 +304,28 @@ TEST_F(NavCrowdTest, AWalkerSteersRoundAnAgentStandingInItsWay) {
     EXPECT_LT(Vector3::Distance(crowd.Position(stander), {0.0f, 0.0f, 0.0f}), 0.5f)
         << "the stander is pushed aside at most a little";
 }
+
+// Agents come and go during a match (the sliding and the stunned leave the crowd); each one
+// there, in whatever place it was given, brakes onto its destination once a frame.
+TEST_F(NavCrowdTest, AgentsInReusedPlacesBrakeOntoTheirDestinationsLikeTheFirst) {
+    const auto walkToTheEnd = [this](NavAgentId agent, Vector3 to) {
+        crowd.SetDestination(agent, to);
+        float t = 0.0f;
+        while (t < 10.0f && Vector3::Distance(crowd.Position(agent), to) > 0.05f) {
+            crowd.Update(DT);
+            t += DT;
+        }
+        return t + UpdateUntilAtRest(agent, 2.0f);
+    };
+    const NavAgentId first = crowd.AddAgent({-15.0f, 0.0f, -3.0f}, Walker());
+    const float firstTime = walkToTheEnd(first, {15.0f, 0.0f, -3.0f});
+    const NavAgentId keeps = crowd.AddAgent({15.0f, 0.0f, 3.0f}, Walker());
+    crowd.RemoveAgent(first);
+    const NavAgentId again = crowd.AddAgent({-15.0f, 0.0f, -3.0f}, Walker());
+    ASSERT_EQ(again.index, first.index);
+    crowd.SetDestination(keeps, {-15.0f, 0.0f, 3.0f});
+    EXPECT_NEAR(walkToTheEnd(again, {15.0f, 0.0f, -3.0f}), firstTime, DT);
+    EXPECT_NEAR(Vector3::Distance(crowd.Position(again), {15.0f, 0.0f, -3.0f}), 0.0f, 0.02f);
+    UpdateUntilAtRest(keeps, 10.0f);
+    EXPECT_NEAR(Vector3::Distance(crowd.Position(keeps), {-15.0f, 0.0f, 3.0f}), 0.0f, 0.02f);
+}
