@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -266,10 +267,12 @@ Vector3 CharacterBase::GetProjectiledPositionOnNavMesh(Vector3 position) const {
 
 void CharacterBase::Handle(const Message& message) {
     if (message.type == ZunMessageType::OnGameStart) {
+        StartRoutine(CheckForSlideAI());
         StartWithWeaponIfEarned();
         return;
     }
     if (message.type != ZunMessageType::OnGameEnd) {
+        HandleBotMessage(message);
         return;
     }
     // The match is over: everyone freezes where they stand, still in view.
@@ -335,17 +338,11 @@ void CharacterBase::TakeInput() {
         moveDirection = Vector3::forward() * vertical + Vector3::right() * horizontal;
         navAgent->SetIsStopped(moveDirection.sqrMagnitude() < MOVE_DEAD_ZONE);
         destination = GetProjectiledPositionOnNavMesh(transform().position() + moveDirection);
-    } else if (const std::optional<Vector3> chosen = BotDestination()) {
-        destination = *chosen;
     } else {
-        return;
+        FindRandomTargetPos();
+        destination = BotDestination();
     }
     navAgent->SetDestination(destination);
-}
-
-std::optional<Vector3> CharacterBase::BotDestination() {
-    // A bot with no roaming point or target of its own keeps the course it has.
-    return std::nullopt;
 }
 
 void CharacterBase::CheckForSlide() {

@@ -11,7 +11,6 @@
 // Items and kills, and the bots' decisions, add to this component in their own files.
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,9 +134,18 @@ class CharacterBase : public engine::Component, public IMessageHandle, public IP
   private:
     void CheckForMove();
     void TakeInput();
-    // Where a bot heads this physics step (a roaming point or a target), or none to keep its
-    // course.
-    std::optional<engine::Vector3> BotDestination();
+    // --- a bot's decisions (CharacterBot.cpp); each routine ends at once on the player.
+    // Renews the roaming point when it is near or has been kept long enough.
+    void FindRandomTargetPos();
+    // Where a bot heads this physics step: its target if it has a live one, else its roaming
+    // point, both put on the navigation mesh.
+    engine::Vector3 BotDestination();
+    // The bot's share of the bus: item messages send an idle bot to fetch, a kill drops prey.
+    void HandleBotMessage(const Message& message);
+    engine::Routine CheckForSlideAI();
+    engine::Routine FindClosestItemTarget();
+    // The hunt of an armed bot: the nearest other character, chosen again now and then.
+    engine::Routine FindClosestAttackTarget();
     void CheckForSlide();
     void CheckForCharacterOnNavMesh();
     void StabilizePlayerUI();
@@ -146,7 +154,7 @@ class CharacterBase : public engine::Component, public IMessageHandle, public IP
     engine::Routine Recover();
     engine::Routine DelayDisable(float delay);
     // --- items (CharacterItems.cpp)
-    // The bar and the countdown of a weapon just put in hand.
+    // The bar, the countdown and the hunt of a weapon just put in hand.
     void ArmWeapon();
     // A weapon's time is up: the character is back to roaming and its spree is over.
     void EndWeapon();

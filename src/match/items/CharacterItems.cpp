@@ -173,6 +173,7 @@ void CharacterBase::ArmWeapon() {
     if (sliderWeaponHolder) {
         sliderWeaponHolder->SetActive(true);
     }
+    StartRoutine(FindClosestAttackTarget());
 }
 
 void CharacterBase::EndWeapon() {

@@ -1,6 +1,7 @@
-// A whole match in an arena, played headless by the real program from a development start:
-// the characters, the countdown, the first drop wave, a pickup and the wave it brings, and the
-// end at the level's time; and the same seed plays the same match.
+// Whole matches in an arena, played headless by the real program from a development start:
+// the characters, the countdown, the first drop wave, a pickup and the wave it brings, the
+// bots fetching items and killing with the weapons among them, and the end, by the head count
+// once all but one have gone; and the same seed plays the same match.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,17 +98,34 @@ double T(const Json& line) {
 
 class MatchRunTest : public ::testing::Test {
   protected:
-    std::vector<Json> Play(const std::string& name) {
+    // A match on `scene`, the player steered along SWEEP or, without it, standing still.
+    std::vector<Json> Play(const std::string& name, const std::string& scene = "3",
+                           const std::string& seed = "7", bool sweep = true) {
         const fs::path dir = scratch.Path() / name;
         fs::create_directories(dir);
-        std::ofstream(dir / "sweep.json") << SWEEP;
-        const int code =
-            RunProgram({"--headless", "--scene", "3", "--seed", "7", "--max-seconds", "200",
-                        "--trace", (dir / "t.jsonl").string(), "--data-dir",
-                        (dir / "data").string(), "--script", (dir / "sweep.json").string()},
-                       dir / "stderr");
-        EXPECT_EQ(code, 0);
+        std::vector<std::string> arguments = {"--headless",
+                                              "--scene",
+                                              scene,
+                                              "--seed",
+                                              seed,
+                                              "--max-seconds",
+                                              "200",
+                                              "--trace",
+                                              (dir / "t.jsonl").string(),
+                                              "--data-dir",
+                                              (dir / "data").string()};
+        if (sweep) {
+            std::ofstream(dir / "sweep.json") << SWEEP;
+            arguments.insert(arguments.end(), {"--script", (dir / "sweep.json").string()});
+        }
+        EXPECT_EQ(RunProgram(arguments, dir / "stderr"), 0);
         return ReadTrace(dir / "t.jsonl");
+    }
+
+    static void DropRealTime(std::vector<Json>& trace) {
+        for (Json& line : trace) {
+            line.erase("rt");
+        }
     }
 
     testing_support::ScratchHome scratch;
@@ -144,24 +163,52 @@ TEST_F(MatchRunTest, AnArenaPlaysAWholeMatchAndTheSameSeedPlaysItAgain) {
     ASSERT_GE(landings.size(), 6u);
     EXPECT_NEAR(T(landings[5]) - T(pickups[0]), 10.0 + 4.0, 0.3);
 
-    // A new player's match is the level table's first row.
+    // A new player's match is the level table's first row. Its bots fight: this seed's match
+    // is over before the clock, at the kill that leaves one character standing.
     std::ifstream table(fs::path(SA_ASSETS_DIR) / "level_data.json");
     const std::string text((std::istreambuf_iterator<char>(table)),
                            std::istreambuf_iterator<char>());
-    const int time = LevelDataWrapper::FromJson(text, "level_data.json").levelDatas.at(0).time;
+    const LevelData row = LevelDataWrapper::FromJson(text, "level_data.json").levelDatas.at(0);
+    const auto kills = Bus(trace, "OnCharacterKilled");
+    ASSERT_EQ(kills.size(), static_cast<size_t>(row.maxPlayer - 1));
     const auto end = Bus(trace, "OnGameEnd");
     ASSERT_EQ(end.size(), 1u);
-    // The clock's last step, then the ranking's frame and the end's.
-    EXPECT_NEAR(T(end[0]) - started, time, 4 * FRAME);
+    EXPECT_LT(T(end[0]) - started, row.time);
+    // The head count's step, then the ranking's frame and the end's.
+    EXPECT_NEAR(T(end[0]) - T(kills.back()), 2 * FRAME, 2 * FRAME);
 
     std::vector<Json> again = Play("second");
     std::vector<Json> first = trace;
-    for (std::vector<Json>* run : {&first, &again}) {
-        for (Json& line : *run) {
-            line.erase("rt");
-        }
-    }
+    DropRealTime(first);
+    DropRealTime(again);
     EXPECT_EQ(first, again);
+}
+
+TEST_F(MatchRunTest, BotsFetchItemsAndKillWithTheWeaponsAmongThemWhileThePlayerStandsStill) {
+    std::vector<Json> trace = Play("still", "8", "3", false);
+    ASSERT_FALSE(trace.empty());
+    const double started = T(Bus(trace, "OnGameStart").at(0));
+    // The player stays on its spawn point, away from where the boxes fall: the pickups are
+    // the bots'.
+    const auto pickups = Bus(trace, "OnTakeItem");
+    ASSERT_GE(pickups.size(), 4u);
+    const auto weapons = std::count_if(pickups.begin(), pickups.end(), [](const Json& line) {
+        const std::string type = line["data"][0];
+        return type == "Chainsaw" || type == "FlameThrower" || type == "Knife" || type == "Shotgun";
+    });
+    EXPECT_GE(weapons, 1);
+    // Only weapons kill, and only after one was taken.
+    const auto kills = Bus(trace, "OnCharacterKilled");
+    ASSERT_GE(kills.size(), 1u);
+    EXPECT_GT(T(kills[0]), T(pickups[0]));
+    EXPECT_GT(T(kills[0]), started);
+    ASSERT_EQ(Bus(trace, "OnGameEnd").size(), 1u);
+    EXPECT_GE(T(Bus(trace, "OnGameEnd")[0]), T(kills.back()));
+
+    std::vector<Json> again = Play("still-again", "8", "3", false);
+    DropRealTime(trace);
+    DropRealTime(again);
+    EXPECT_EQ(trace, again);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/ui/Text.h"
 #include "match/flow/MatchFixture.h"
 #include "screens/hud/GamePlayCanvas.h"
@@ -85,6 +86,13 @@ TEST_F(GamePlayUITest, TheClockShowsMinutesAndSecondsAndTheCountWhoIsLeft) {
     levels->currentLevel = {1, 125, 4};
     Start();
     RunToPlay();
+    // A fight could end the match before the clock has had its say: the bots stand still.
+    for (CharacterBase* bot : match->charactersAlive) {
+        if (!bot->IsPlayer()) {
+            bot->speed = 0.0f;
+            bot->navAgent->SetSpeed(0.0f);
+        }
+    }
     // The clock has not run before play; the text lags it by at most a quarter second.
     EXPECT_EQ(Clock(), "2:5");
     EXPECT_EQ(Count(), "4/4");

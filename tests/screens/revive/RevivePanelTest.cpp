@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -29,6 +30,13 @@ class RevivePanelTest : public matchtest::MatchFixture {
         panel = BuildReviveCanvas();
         StartMatch([this](GameManager& m) { m.panelRevive = panel; });
         RunToPlay();
+        // The offer is the subject, not the fight: the bots stand where they came in.
+        for (CharacterBase* bot : match->charactersAlive) {
+            if (!bot->IsPlayer()) {
+                bot->speed = 0.0f;
+                bot->navAgent->SetSpeed(0.0f);
+            }
+        }
         RunFor(0.5);
         player = match->Player();
         player->Die();
