@@ -9,8 +9,11 @@ namespace {
 template <class Visit>
 void ForEachGroup(const GameObject& object, Visit&& visit) {
     for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
-        for (CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
-            if (!group->enabled()) {
+        // Asked for every graphic drawn and every frame by the HUD: a look through the
+        // components in place, with no list made.
+        for (const auto& component : o->components()) {
+            auto* group = dynamic_cast<CanvasGroup*>(component.get());
+            if (group == nullptr || !group->enabled()) {
                 continue;
             }
             visit(*group);
