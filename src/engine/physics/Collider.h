@@ -8,6 +8,7 @@
 
 #include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
+#include "engine/core/Quaternion.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -43,6 +44,11 @@ class Collider : public Component {
     ShapeId shape_;
     BodyId ownBody_;  // the static body of a collider without a Rigidbody
     Rigidbody* body_ = nullptr;
+    // The world pose the static body was last found at or moved to: until the transform
+    // leaves it, the body stands where the transform is.
+    bool poseSynced_ = false;
+    Vector3 syncedPosition_;
+    Quaternion syncedRotation_;
 };
 
 // A disc on the floor plane; its height range is the sphere's.

@@ -165,6 +165,7 @@ void PhysicsSystem::AttachCollider(Collider* c) {
     def.position = t.position();
     def.yaw = YawOf(t);
     c->ownBody_ = world_.CreateBody(def);
+    c->poseSynced_ = false;
     c->shape_ = world_.CreateShape(c->ownBody_, ShapeInBody(*c, local, def.position, def.yaw));
     c->body_ = nullptr;
     staticColliders_.push_back(c);
@@ -209,10 +210,21 @@ void PhysicsSystem::SyncBeforeStep() {
             world_.Teleport(rb->body_, t.position(), YawOf(t));
         }
     }
+    // An arena's walls are most of the static colliders and never move: a pose seen before
+    // needs no comparison with the body's, which costs an arc tangent.
     for (Collider* c : staticColliders_) {
-        if (Moved(world_, c->ownBody_, c->transform())) {
-            world_.Teleport(c->ownBody_, c->transform().position(), YawOf(c->transform()));
+        const Transform& t = c->transform();
+        const Vector3 position = t.position();
+        const Quaternion rotation = t.rotation();
+        if (c->poseSynced_ && position == c->syncedPosition_ && rotation == c->syncedRotation_) {
+            continue;
         }
+        if (Moved(world_, c->ownBody_, t)) {
+            world_.Teleport(c->ownBody_, position, YawOf(t));
+        }
+        c->poseSynced_ = true;
+        c->syncedPosition_ = position;
+        c->syncedRotation_ = rotation;
     }
 }
 

@@ -154,3 +154,31 @@ TEST_F(PhysicsComponentTest, DestroyedObjectsLeaveThePhysicsWorld) {
     Step();
     EXPECT_TRUE(Physics::OverlapPoint({0, 0.5f, 0}).empty());
 }
+
+TEST_F(PhysicsComponentTest, AStaticColliderFollowsItsTransformAwayBackAndRoundAgain) {
+    GameObject* ball = Ball("ball", {0, 0, 3});
+    ball->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    // A long bar without a body, lying east-west beside the ball, moved by its script.
+    GameObject* bar = GameObject::Create("bar");
+    auto* shape = bar->AddComponent<BoxCollider>();
+    shape->SetSize({8, 1, 0.5f});
+    shape->SetIsTrigger(true);
+    bar->AddComponent<ContactLog>();
+    RunFor(0.1);
+    ASSERT_TRUE(LogOf(bar)->events.empty());
+
+    bar->transform().SetPosition({0, 0, 3});
+    RunFor(0.1);
+    bar->transform().SetPosition({0, 0, 0});
+    RunFor(0.1);
+    bar->transform().SetPosition({0, 0, 3});
+    RunFor(0.1);
+    bar->transform().SetPosition({0, 0, 0});
+    RunFor(0.1);
+    // Turned north-south where it lies, it reaches the ball three units away.
+    bar->transform().SetEulerAngles({0, 90, 0});
+    RunFor(0.1);
+    EXPECT_EQ(LogOf(bar)->events, (std::vector<std::string>{"TriggerEnter:ball", "TriggerExit:ball",
+                                                            "TriggerEnter:ball", "TriggerExit:ball",
+                                                            "TriggerEnter:ball"}));
+}
