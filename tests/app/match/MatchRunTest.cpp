@@ -159,7 +159,7 @@ TEST_F(MatchRunTest, AnArenaPlaysAWholeMatchAndTheSameSeedPlaysItAgain) {
     }
     // A pickup brings the next wave ten seconds later.
     const auto pickups = Bus(trace, "OnTakeItem");
-    ASSERT_FALSE(pickups.empty()) << "the route passes over an item of the first wave";
+    ASSERT_FALSE(pickups.empty()) << "the route and the bots go for the first wave";
     ASSERT_GE(landings.size(), 6u);
     EXPECT_NEAR(T(landings[5]) - T(pickups[0]), 10.0 + 4.0, 0.3);
 
