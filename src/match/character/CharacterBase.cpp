@@ -45,6 +45,10 @@ constexpr float SLIDE_COOL_DOWN = 2.0f;
 constexpr float SLIDE_TRAIL_LINGER = 0.5f;
 // A stun's end of the slide: far beyond any slide's length.
 constexpr float SLIDE_CUT = 999.0f;
+// A slide stops at the edge of the walkable floor: a move that would end farther than this
+// from it is not made. The floor ends half a body short of a wall, so this lets a slider reach
+// the wall and never pass through it (nor off the arena, where nothing could bring it back).
+constexpr float SLIDE_EDGE_REACH = 0.75f;
 constexpr float KNOCK_BACK_IMPULSE = 5.0f;
 constexpr float STUN_SECONDS = 1.1f;
 constexpr float DEAD_BODY_HEIGHT = 1.17f;
@@ -136,7 +140,9 @@ void CharacterBase::Setup(bool isPlayer, const std::string& characterName) {
     animator->gameObject()->SetActive(true);
     mainCharacter->SetActive(true);
     panelName->gameObject()->SetActive(true);
-    itemHolder->SetRotation(engine::Quaternion::Euler(HOLDER_PITCH, 0.0f, 0.0f));
+    // Pitched against the character, not the world: a revived player facing any way carries
+    // its hat and items as a new one facing north does.
+    itemHolder->SetLocalRotation(engine::Quaternion::Euler(HOLDER_PITCH, 0.0f, 0.0f));
 
     SetShown(fxShield, false);
     SetShown(fxStart, true);
@@ -254,6 +260,11 @@ void CharacterBase::Die() {
 
 void CharacterBase::PlayAnimation(const std::string& animationName) {
     animator->Play(CharacterAnimator::StringToHash(animationName));
+}
+
+bool CharacterBase::StaysOnFloor(Vector3 position) const {
+    const engine::NavMesh* mesh = engine::NavigationSystem::Get().mesh();
+    return mesh == nullptr || mesh->SamplePosition(position, SLIDE_EDGE_REACH).has_value();
 }
 
 Vector3 CharacterBase::GetProjectiledPositionOnNavMesh(Vector3 position) const {
@@ -392,8 +403,12 @@ engine::Routine CharacterBase::SlideMotion() {
     // Counted in physics steps, summed in single precision: 25 moves, or 51 with a jetpack.
     while (timerSliding < jetPackTimeMultiplier * SLIDE_SECONDS) {
         const float step = engine::Time::fixedDeltaTime();
-        transform().Translate(transform().forward() *
-                              (slideSpeedMultiplier * navAgent->speed() * step));
+        const Vector3 next =
+            transform().position() +
+            transform().forward() * (slideSpeedMultiplier * navAgent->speed() * step);
+        if (StaysOnFloor(next)) {
+            transform().SetPosition(next);
+        }
         co_await engine::WaitForFixedUpdate();
         timerSliding += engine::Time::fixedDeltaTime();
     }

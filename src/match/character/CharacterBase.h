@@ -149,6 +149,8 @@ class CharacterBase : public engine::Component, public IMessageHandle, public IP
     void CheckForSlide();
     void CheckForCharacterOnNavMesh();
     void StabilizePlayerUI();
+    // Whether a slide may move the character to `position`: near enough the walkable floor.
+    bool StaysOnFloor(engine::Vector3 position) const;
     engine::Routine SlideMotion();
     engine::Routine CoolDownSlide();
     engine::Routine Recover();

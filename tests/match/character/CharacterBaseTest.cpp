@@ -313,6 +313,24 @@ TEST_F(CharacterWalkTest, ASlideFromARunCoversTheSameGroundAsFromStanding) {
     EXPECT_EQ(SlideMoves(*player, start), 25);
 }
 
+TEST_F(CharacterWalkTest, ALongSlideStopsAtTheWallInsteadOfLeavingTheArena) {
+    // At the fastest a slide may be set (a jetpack and the full multiplier), a straight run
+    // north from the middle of the arena would cover far more than the arena is long.
+    CharacterBase* bot = MakeCharacter(false, {-5, 0, -5});
+    bot->slideSpeedMultiplier = 15.0f;
+    bot->jetPackTimeMultiplier = 2.0f;
+    bot->Slide();
+    for (int i = 0; i < 200 && bot->IsSliding(); ++i) {
+        StepPhysics();
+    }
+    ASSERT_FALSE(bot->IsSliding());
+    const Vector3 end = bot->transform().position();
+    EXPECT_GT(end.z, 5.0f) << "it slid all the way to the north wall";
+    EXPECT_LT(end.z, 7.0f) << "and stopped there, not in or past it";
+    StepPhysics(2);
+    EXPECT_TRUE(bot->navAgent->isOnNavMesh());
+}
+
 TEST_F(CharacterWalkTest, AnAgentOffTheMeshIsPutBackOnIt) {
     // Past the north wall, three units from the walkable floor.
     CharacterBase* bot = MakeCharacter(false, {0, 0, 9.5f});
@@ -497,7 +515,13 @@ TEST_F(CharacterBaseTest, ARevivedPlayerStartsAfreshWhereItIsPut) {
     RunGameSeconds(1.0);
 
     player->transform().SetPosition({0, 0, -4});
+    // Revived facing east: what it carries must sit as on a player set up facing north.
+    player->transform().SetRotation(engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
     player->Setup(true, "Ana");
+    const Vector3 holderUp = player->ItemHolder()->localRotation() * Vector3(0, 1, 0);
+    const Vector3 pitchedUp = engine::Quaternion::Euler(-90.0f, 0.0f, 0.0f) * Vector3(0, 1, 0);
+    EXPECT_LT(Distance(holderUp, pitchedUp), 1e-4f)
+        << "the holder is pitched against the character";
     EXPECT_EQ(player->state, CharacterState::Normal);
     EXPECT_FALSE(player->IsSliding());
     EXPECT_TRUE(player->canSlide);
