@@ -7,20 +7,24 @@
 // the timed frames; its label names the scenes loaded when the timing began, so a start that
 // left its scene shows it.
 //
-// Then a match of 20 characters on arena "3" (a level row of 20 characters and a long clock),
-// timed once play is under way: the headless frame with `sim_seconds_per_second`, and the
-// frame drawn at 540 × 960 by four painting threads, as the window draws it.
+// Then a fight of 20 characters on arena "3" (a level row of 20 characters and a long clock),
+// timed from the first wave's landing while at least half the field still stands: when a
+// match thins out below that, the next one (the next seed) is set up untimed. Reported: the
+// headless frame with `sim_seconds_per_second`, and the frame drawn at 540 × 960 by four
+// painting threads, as the window draws it.
 //
 //     bench_scenes --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "AllocationCounter.h"
 #include "GameRun.h"
 #include "app/Sandbox.h"
 #include "data/LevelData.h"
+#include "match/flow/GameManager.h"
 #include "platform/sdl/FrameBuffer.h"
 #include "platform/sdl/RenderSystem.h"
 
@@ -37,7 +41,7 @@ constexpr double WARM_UP_SECONDS = 12.0;
 constexpr int MATCH_CHARACTERS = 20;
 constexpr int MATCH_SECONDS = 100000;
 // Past the characters' arrival, the countdown and the first wave's landing.
-constexpr double MATCH_WARM_UP_SECONDS = 16.0;
+constexpr double MATCH_WARM_UP_SECONDS = 10.0;
 
 void RunScene(benchmark::State& state, const std::string& scene) {
     GameRun run(scene);
@@ -64,32 +68,80 @@ void BM_Sandbox(benchmark::State& state) {
     RunScene(state, app::SANDBOX_SCENE);
 }
 
-// A 20-character match once play is under way, headless: no drawing.
-void BM_Match20(benchmark::State& state) {
-    GameRun run("3", LevelData{1, MATCH_SECONDS, MATCH_CHARACTERS});
-    run.WarmUp(MATCH_WARM_UP_SECONDS);
-    state.SetLabel(run.LoadedScenes());
-    const long before = allocation_counter::Allocations();
-    for (auto _ : state) {
-        run.Frame();
+// A 20-character fight kept going: matches one after another, each timed while crowded.
+class Fight {
+  public:
+    explicit Fight(benchmark::State& state, int paintThreads = 0)
+        : state_(state), paintThreads_(paintThreads) {
+        SetUp();
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocation_counter::Allocations() - before) /
-                           static_cast<double>(state.iterations()));
+
+    // One timed frame; a match that has thinned out makes way, untimed, for the next.
+    void Frame() {
+        const long before = allocation_counter::Allocations();
+        run_->Frame();
+        allocations_ += allocation_counter::Allocations() - before;
+        if (Thinned()) {
+            state_.PauseTiming();
+            SetUp();
+            state_.ResumeTiming();
+        }
+    }
+
+    long allocations() const { return allocations_; }
+
+  private:
+    bool Thinned() const {
+        return !GameManager::HasInstance() ||
+               GameManager::Instance()->GameState() == GameState::End ||
+               static_cast<int>(GameManager::Instance()->charactersAlive.size()) <
+                   MATCH_CHARACTERS / 2;
+    }
+
+    void SetUp() {
+        render_.reset();
+        picture_.reset();
+        run_.reset();
+        run_ =
+            std::make_unique<GameRun>("3", LevelData{1, MATCH_SECONDS, MATCH_CHARACTERS}, ++seed_);
+        run_->WarmUp(MATCH_WARM_UP_SECONDS);
+        if (paintThreads_ > 0) {
+            picture_ =
+                std::make_unique<engine::FrameBuffer>(SCREEN_WIDTH, SCREEN_HEIGHT, paintThreads_);
+            render_ = std::make_unique<engine::RenderSystem>(run_->world(), *picture_, true);
+        }
+        ++matches_;
+        state_.SetLabel(std::to_string(matches_) + " matches");
+    }
+
+    benchmark::State& state_;
+    int paintThreads_;
+    uint64_t seed_ = 0;
+    int matches_ = 0;
+    long allocations_ = 0;
+    std::unique_ptr<GameRun> run_;
+    std::unique_ptr<engine::FrameBuffer> picture_;
+    std::unique_ptr<engine::RenderSystem> render_;
+};
+
+// The fight headless: no drawing.
+void BM_Match20(benchmark::State& state) {
+    Fight fight(state);
+    for (auto _ : state) {
+        fight.Frame();
+    }
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(fight.allocations()) / static_cast<double>(state.iterations()));
     // Virtual seconds played per second of the machine's time.
     state.counters["sim_seconds_per_second"] = benchmark::Counter(
         FRAME * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The same match drawn every frame into a 540 × 960 picture by `threads` painting threads.
+// The fight drawn every frame into a 540 × 960 picture by `threads` painting threads.
 void BM_Match20Drawn(benchmark::State& state) {
-    GameRun run("3", LevelData{1, MATCH_SECONDS, MATCH_CHARACTERS});
-    run.WarmUp(MATCH_WARM_UP_SECONDS);
-    state.SetLabel(run.LoadedScenes());
-    engine::FrameBuffer picture(SCREEN_WIDTH, SCREEN_HEIGHT, static_cast<int>(state.range(0)));
-    engine::RenderSystem render(run.world(), picture, true);
+    Fight fight(state, static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        run.Frame();
+        fight.Frame();
     }
 }
 
