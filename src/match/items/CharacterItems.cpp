@@ -33,9 +33,9 @@ constexpr int WEAPON_KINDS = 4;
 constexpr engine::Color ARMED_NAME{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr engine::Color UNARMED_NAME{1.0f, 1.0f, 1.0f, 1.0f};
 
-void Post(Message message) {
+void Post(const Message& message) {
     if (MessageManager* bus = MessageManager::Instance(); bus != nullptr) {
-        bus->SendMessage(std::move(message));
+        bus->SendMessage(message);
     }
 }
 
