@@ -9,10 +9,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "screens/effects/PanelClips.h"
 #include "screens/gate/InternetChecker.h"
 
-using engine::AnimationClip;
-using engine::AnimationTrack;
 using engine::Color;
 using engine::GameObject;
 using engine::Sprite;
@@ -26,13 +25,7 @@ constexpr Color DIM{0.02f, 0.02f, 0.06f, 0.7f};
 constexpr Color CARD{0.1f, 0.12f, 0.24f, 0.96f};
 constexpr Color RED{0.86f, 0.26f, 0.24f};
 constexpr float APPEAR_SECONDS = 0.2f;
-
-AnimationClip Clip(const char* name, float from, float to, float seconds, engine::Ease ease) {
-    return AnimationClip{name,
-                         {{AnimationTrack::Property::Alpha, "", from, to, seconds, 0.0f, ease},
-                          {AnimationTrack::Property::Scale, "Card", 0.8f + 0.2f * from,
-                           0.8f + 0.2f * to, seconds, 0.0f, ease}}};
-}
+constexpr float CARD_SMALLEST = 0.8f;
 
 engine::Text* Label(const char* name, GameObject* parent, const char* text, float size, Color color,
                     float y, float height) {
@@ -78,9 +71,10 @@ InternetChecker* BuildInternetChecker() {
     auto* animator = panel->AddComponent<engine::Animator>();
     // It may come up over a paused arena.
     animator->unscaledTime = true;
-    animator->AddState(Clip("Appear", 0.0f, 1.0f, APPEAR_SECONDS, engine::Ease::OutBack));
     animator->AddState(
-        Clip("Disappear", 1.0f, 0.0f, InternetChecker::CLOSE_SECONDS, engine::Ease::InQuad));
+        PanelClip("Appear", 0.0f, 1.0f, APPEAR_SECONDS, CARD_SMALLEST, engine::Ease::OutBack));
+    animator->AddState(PanelClip("Disappear", 1.0f, 0.0f, InternetChecker::CLOSE_SECONDS,
+                                 CARD_SMALLEST, engine::Ease::InQuad));
     // Played each time the panel is shown, so a panel closed before comes back whole.
     animator->defaultState = "Appear";
 

@@ -9,10 +9,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "screens/effects/PanelClips.h"
 #include "screens/revive/RevivePanel.h"
 
-using engine::AnimationClip;
-using engine::AnimationTrack;
 using engine::Color;
 using engine::GameObject;
 using engine::Sprite;
@@ -26,14 +25,7 @@ constexpr Color DIM{0.02f, 0.02f, 0.06f, 0.6f};
 constexpr Color CARD{0.1f, 0.12f, 0.24f, 0.96f};
 constexpr Color GOLD{1.0f, 0.8f, 0.22f};
 constexpr Color GREEN{0.22f, 0.72f, 0.3f};
-
-AnimationClip Clip(const char* name, float from, float to, engine::Ease ease) {
-    const float seconds = RevivePanel::DISAPPEAR_SECONDS;
-    return AnimationClip{name,
-                         {{AnimationTrack::Property::Alpha, "", from, to, seconds, 0.0f, ease},
-                          {AnimationTrack::Property::Scale, "Card", 0.7f + 0.3f * from,
-                           0.7f + 0.3f * to, seconds, 0.0f, ease}}};
-}
+constexpr float CARD_SMALLEST = 0.7f;
 
 }  // namespace
 
@@ -81,8 +73,10 @@ RevivePanel* BuildReviveCanvas() {
     auto* animator = root->AddComponent<engine::Animator>();
     // The arena is paused while the offer is up.
     animator->unscaledTime = true;
-    animator->AddState(Clip("Appear", 0.0f, 1.0f, engine::Ease::OutBack));
-    animator->AddState(Clip("Disappear", 1.0f, 0.0f, engine::Ease::InQuad));
+    animator->AddState(PanelClip("Appear", 0.0f, 1.0f, RevivePanel::DISAPPEAR_SECONDS,
+                                 CARD_SMALLEST, engine::Ease::OutBack));
+    animator->AddState(PanelClip("Disappear", 1.0f, 0.0f, RevivePanel::DISAPPEAR_SECONDS,
+                                 CARD_SMALLEST, engine::Ease::InQuad));
 
     auto* panel = root->AddComponent<RevivePanel>();
     panel->textCountDown = count;
