@@ -344,6 +344,15 @@ int CharacterView::AddFootstepListener(std::function<void()> listener) {
 }
 
 void CharacterView::RemoveFootstepListener(int id) {
+    if (notifyingFootstep_) {
+        // Taken out after the step: the list is being gone through by position.
+        for (auto& [listenerId, listener] : footstepListeners_) {
+            if (listenerId == id) {
+                listener = nullptr;
+            }
+        }
+        return;
+    }
     std::erase_if(footstepListeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
@@ -362,10 +371,19 @@ void CharacterView::Update() {
     const auto steps = static_cast<int>(std::floor(stride_ * 2.0f + 0.5f)) -
                        static_cast<int>(std::floor(before * 2.0f + 0.5f));
     for (int i = 0; i < steps; ++i) {
-        const auto listeners = footstepListeners_;
-        for (const auto& [id, listener] : listeners) {
-            listener();
+        // By position and without a copy: a running figure steps several times a second, and
+        // a copy of the listeners would allocate at every step. A listener added meanwhile
+        // hears this step too; one removed meanwhile is skipped and taken out afterwards.
+        notifyingFootstep_ = true;
+        for (size_t j = 0; j < footstepListeners_.size(); ++j) {
+            if (footstepListeners_[j].second) {
+                // A copy of the one call: the list may grow (and move) while it runs.
+                const std::function<void()> listener = footstepListeners_[j].second;
+                listener();
+            }
         }
+        notifyingFootstep_ = false;
+        std::erase_if(footstepListeners_, [](const auto& entry) { return !entry.second; });
     }
 }
 

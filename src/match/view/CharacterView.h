@@ -55,4 +55,5 @@ class CharacterView : public engine::Renderable {
     float stride_ = 0.0f;  // running cycles so far; a footfall at every half
     std::vector<std::pair<int, std::function<void()>>> footstepListeners_;
     int nextListener_ = 1;
+    bool notifyingFootstep_ = false;
 };

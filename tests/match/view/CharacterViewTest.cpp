@@ -59,6 +59,25 @@ TEST_F(CharacterViewTest, RunningRaisesFootstepsAtASteadyCadenceAndStandingNone)
     EXPECT_EQ(steps, beforeSlide);
 }
 
+TEST_F(CharacterViewTest, AFootstepListenerMayLeaveOrBringAnotherDuringAStep) {
+    auto* view = GameObject::Create("Body")->AddComponent<CharacterView>();
+    int once = 0;
+    int steady = 0;
+    int late = 0;
+    int onceId = 0;
+    onceId = view->AddFootstepListener([&] {
+        ++once;
+        view->RemoveFootstepListener(onceId);
+        view->AddFootstepListener([&late] { ++late; });
+    });
+    view->AddFootstepListener([&steady] { ++steady; });
+    view->SetPose(CharacterPose::Running);
+    RunFor(2.0);
+    EXPECT_EQ(once, 1) << "it left at its first step";
+    EXPECT_GT(steady, 4) << "the one after it was not skipped";
+    EXPECT_EQ(late, steady) << "the one it brought hears from that step on";
+}
+
 TEST_F(CharacterViewTest, EyesShowWhichWayTheCharacterFacesInEveryStandingPose) {
     CharacterView* view = Pictured();
     const Color ink{0.12f, 0.1f, 0.12f};
