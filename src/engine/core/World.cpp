@@ -309,11 +309,31 @@ void World::StopRoutinesBelow(GameObject* object) {
     });
 }
 
+void World::SnapshotComponents(const GameObject& object, std::vector<Component*>& out) {
+    out.clear();
+    for (const auto& component : object.components_) {
+        out.push_back(component.get());
+    }
+}
+
 void World::PropagateActive(GameObject* root) {
+    // Objects are switched on and off all through play (effects, items, panels), so the lists
+    // are kept, one set per depth: a callback below may switch other objects in turn.
+    if (propagateDepth_ == propagateScratch_.size()) {
+        propagateScratch_.push_back(std::make_unique<PropagateScratch>());
+    }
+    PropagateScratch& scratch = *propagateScratch_[propagateDepth_];
+    ++propagateDepth_;
+    struct Leave {
+        size_t& depth;
+        ~Leave() { --depth; }
+    } leave{propagateDepth_};
+    std::vector<Ref<GameObject>>& turnedOn = scratch.turnedOn;
+    std::vector<Ref<GameObject>>& turnedOff = scratch.turnedOff;
+    turnedOn.clear();
+    turnedOff.clear();
     // First settle every flag in the subtree, then run the callbacks: a callback then sees a
     // consistent hierarchy whatever order it runs in.
-    std::vector<Ref<GameObject>> turnedOn;
-    std::vector<Ref<GameObject>> turnedOff;
     ForEachInSubtree(root, [&](GameObject* object) {
         const GameObject* up = object->parent();
         const bool parentActive = up == nullptr || up->activeInHierarchy_;
@@ -336,9 +356,11 @@ void World::PropagateActive(GameObject* root) {
         for (const auto& component : object->components_) {
             component->StopAllRoutines();
         }
-        auto components = object->components_;
-        for (const auto& component : components) {
-            DisableComponent(component.get());
+        // As they stand now: a callback may add components (destruction waits for the frame's
+        // end, so none goes away meanwhile).
+        SnapshotComponents(*object, scratch.components);
+        for (Component* component : scratch.components) {
+            DisableComponent(component);
         }
     }
     for (const Ref<GameObject>& ref : turnedOn) {
@@ -346,15 +368,15 @@ void World::PropagateActive(GameObject* root) {
         if (object == nullptr || !object->activeInHierarchy_) {
             continue;
         }
-        auto components = object->components_;
-        for (const auto& component : components) {
+        SnapshotComponents(*object, scratch.components);
+        for (Component* component : scratch.components) {
             if (!object->activeInHierarchy_) {
                 break;  // a callback switched it off again
             }
             if (!component->awoken_) {
-                Awaken(component.get());
+                Awaken(component);
             } else if (component->enabled_ && !component->destroying_) {
-                EnableComponent(component.get());
+                EnableComponent(component);
             }
         }
     }

@@ -157,6 +157,7 @@ class World {
     void OnComponentEnabledChanged(Component* component);
     void OnAttached(Component* component);
     void PropagateActive(GameObject* object);
+    static void SnapshotComponents(const GameObject& object, std::vector<Component*>& out);
     void DestroyObjectNow(GameObject* object);
     void DestroyComponentNow(Component* component);
     void Retire(Component* component);
@@ -184,6 +185,14 @@ class World {
 
     std::vector<WorldSystem*> systems_;
     std::vector<WorldSystem*> systemsScratch_;
+    // PropagateActive's lists, one set per nesting depth, kept between calls.
+    struct PropagateScratch {
+        std::vector<Ref<GameObject>> turnedOn;
+        std::vector<Ref<GameObject>> turnedOff;
+        std::vector<Component*> components;
+    };
+    std::vector<std::unique_ptr<PropagateScratch>> propagateScratch_;
+    size_t propagateDepth_ = 0;
     std::vector<std::pair<TypeKey, std::unique_ptr<WorldSystem>>> services_;
     double fixedAccumulator_ = 0.0;
     double fixedClock_ = 0.0;
