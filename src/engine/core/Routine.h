@@ -15,11 +15,14 @@
 // routine (and the routines it was nested in); nothing else stops.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "engine/core/SmallBlockPool.h"
 
 namespace engine {
 
@@ -46,6 +49,12 @@ class Routine {
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
+
+        // Frames come from the small-block pool: routines start all through play.
+        static void* operator new(std::size_t size) { return small_block_pool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            small_block_pool::Free(frame, size);
+        }
     };
 
     Routine() = default;

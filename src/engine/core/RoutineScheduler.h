@@ -23,6 +23,12 @@ class RoutineState {
     int refs = 0;
     size_t ownerIndex = 0;            // position in the owner's list, for removal in O(1)
     std::vector<RoutineRef> waiters;  // routines awaiting this one's end
+
+    // One record per started routine: kept in the small-block pool like the frames.
+    static void* operator new(std::size_t size) { return small_block_pool::Allocate(size); }
+    static void operator delete(void* record, std::size_t size) noexcept {
+        small_block_pool::Free(record, size);
+    }
 };
 
 class RoutineScheduler {
