@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -76,6 +78,20 @@ struct MatchResult {
     // Roaming to a point too far from the walkable floor to be put on it.
     int stuckOffFloor = 0;
     double botSeconds = 0.0;
+
+    // Adds the counts of `other` (not its ending or whether the player was out).
+    void Add(const MatchResult& other) {
+        kills += other.kills;
+        for (const auto& [item, count] : other.taken) {
+            taken[item] += count;
+        }
+        landed += other.landed;
+        stuck += other.stuck;
+        stuckOnItem += other.stuckOnItem;
+        stuckOnPrey += other.stuckOnPrey;
+        stuckOffFloor += other.stuckOffFloor;
+        botSeconds += other.botSeconds;
+    }
 };
 
 // A bot's current stretch: where it began and when.
@@ -158,6 +174,18 @@ MatchResult PlayMatch(const std::string& arena, int characters, uint64_t seed,
     return result;
 }
 
+// The whole of `text` as a number, or a one-line error naming the flag and the exit code 2.
+template <class Number>
+Number ParseNumber(const char* flag, const std::string& text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        std::fprintf(stderr, "%s: '%s' is not a number\n", flag, text.c_str());
+        std::exit(2);
+    }
+    return value;
+}
+
 double Median(std::vector<int> values) {
     if (values.empty()) {
         return 0.0;
@@ -172,7 +200,7 @@ std::vector<int> ParseSizes(const std::string& text) {
     size_t start = 0;
     while (start < text.size()) {
         const size_t comma = text.find(',', start);
-        sizes.push_back(std::atoi(text.substr(start, comma - start).c_str()));
+        sizes.push_back(ParseNumber<int>("--sizes", text.substr(start, comma - start)));
         start = comma == std::string::npos ? text.size() : comma + 1;
     }
     return sizes;
@@ -184,29 +212,15 @@ void Report(int characters, const std::vector<MatchResult>& results,
     std::array<int, 3> endings{};
     int playerOut = 0;
     std::vector<int> kills;
-    std::map<std::string, int> taken;
-    int landed = 0;
-    int stuck = 0;
-    int stuckOnItem = 0;
-    int stuckOnPrey = 0;
-    int stuckOffFloor = 0;
-    double botSeconds = 0.0;
+    MatchResult all;
     for (const MatchResult& result : results) {
         ++endings[static_cast<size_t>(result.ending)];
         playerOut += result.playerOut ? 1 : 0;
         kills.push_back(result.kills);
-        for (const auto& [item, count] : result.taken) {
-            taken[item] += count;
-        }
-        landed += result.landed;
-        stuck += result.stuck;
-        stuckOnItem += result.stuckOnItem;
-        stuckOnPrey += result.stuckOnPrey;
-        stuckOffFloor += result.stuckOffFloor;
-        botSeconds += result.botSeconds;
+        all.Add(result);
     }
     int takenAll = 0;
-    for (const auto& [item, count] : taken) {
+    for (const auto& [item, count] : all.taken) {
         takenAll += count;
     }
     std::printf("%d characters, %zu matches\n", characters, results.size());
@@ -216,17 +230,17 @@ void Report(int characters, const std::vector<MatchResult>& results,
         100.0 * endings[0] / n, 100.0 * endings[1] / n, 100.0 * endings[2] / n,
         100.0 * playerOut / n);
     std::printf("  kills per match: median %.1f\n", Median(kills));
-    std::printf("  items taken: %.1f%% of %d landed;", landed > 0 ? 100.0 * takenAll / landed : 0.0,
-                landed);
-    for (const auto& [item, count] : taken) {
+    std::printf("  items taken: %.1f%% of %d landed;",
+                all.landed > 0 ? 100.0 * takenAll / all.landed : 0.0, all.landed);
+    for (const auto& [item, count] : all.taken) {
         std::printf(" %s %.2f", item.c_str(), count / n);
     }
     std::printf(" per match\n");
     std::printf(
         "  stuck: %d stretches (%d going for an item, %d for a character, %d for a roaming "
         "point off the floor), %.2f per bot-minute; by arena:",
-        stuck, stuckOnItem, stuckOnPrey, stuckOffFloor,
-        botSeconds > 0.0 ? 60.0 * stuck / botSeconds : 0.0);
+        all.stuck, all.stuckOnItem, all.stuckOnPrey, all.stuckOffFloor,
+        all.botSeconds > 0.0 ? 60.0 * all.stuck / all.botSeconds : 0.0);
     for (int arena = 0; arena < ARENAS; ++arena) {
         std::printf(" %d:%d", arena + 1, stuckByArena[static_cast<size_t>(arena)]);
     }
@@ -244,15 +258,15 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--matches") {
-            matches = std::atoi(argv[i + 1]);
+            matches = ParseNumber<int>("--matches", argv[i + 1]);
         } else if (flag == "--sizes") {
             sizes = ParseSizes(argv[i + 1]);
         } else if (flag == "--stuck-seconds") {
-            rule.seconds = std::atof(argv[i + 1]);
+            rule.seconds = ParseNumber<double>("--stuck-seconds", argv[i + 1]);
         } else if (flag == "--stuck-distance") {
-            rule.distance = static_cast<float>(std::atof(argv[i + 1]));
+            rule.distance = ParseNumber<float>("--stuck-distance", argv[i + 1]);
         } else if (flag == "--first-seed") {
-            firstSeed = std::strtoull(argv[i + 1], nullptr, 10);
+            firstSeed = ParseNumber<uint64_t>("--first-seed", argv[i + 1]);
         } else {
             std::fprintf(stderr, "unknown flag %s\n", argv[i]);
             return 2;
