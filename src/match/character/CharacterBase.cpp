@@ -103,24 +103,13 @@ void CharacterBase::Awake() {
 }
 
 void CharacterBase::OnEnable() {
-    MessageManager* bus = MessageManager::Instance();
-    if (bus == nullptr) {
-        return;
-    }
-    for (const ZunMessageType type : SUBSCRIPTIONS) {
-        bus->AddSubcriber(type, this);
-    }
+    SetSubscribed(this, SUBSCRIPTIONS, true);
 }
 
 void CharacterBase::OnDisable() {
     // The bus may already have gone when the scene is torn down; then there is nothing to
     // leave.
-    if (!MessageManager::HasInstance()) {
-        return;
-    }
-    for (const ZunMessageType type : SUBSCRIPTIONS) {
-        MessageManager::Instance()->RemoveSubcriber(type, this);
-    }
+    SetSubscribed(this, SUBSCRIPTIONS, false);
 }
 
 void CharacterBase::Setup(bool isPlayer, const std::string& characterName) {
