@@ -28,6 +28,8 @@
 #include "foundation/startup/StartupEnd.h"
 #include "foundation/startup/StartupScenes.h"
 #include "match/character/CharacterTemplate.h"
+#include "match/view/SkinIcons.h"
+#include "platform/sdl/PaintedTexture.h"
 #include "screens/gate/InternetCanvas.h"
 
 namespace app {
@@ -45,6 +47,8 @@ void BuildBoot(engine::Scene&) {
     for (Skin& hat : hats) {
         hat.objectTemplate = HatTemplate(hat);
     }
+    // The shop's tiles show them as the match draws them, painted once for the whole run.
+    PaintSkinIcons(skins, hats, engine::PaintTexture);
     engine::GameObject::Create("MessageManager")->AddComponent<MessageManager>();
     engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
     engine::GameObject::Create("SceneController")->AddComponent<SceneController>();
