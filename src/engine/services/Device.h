@@ -9,10 +9,23 @@
 // "carrier" and "lan" force an answer for tests and headless runs. The connectivity gate asks
 // every frame, so a detected answer is kept for a second of real time and reading it never
 // allocates.
+//
+// The model is the setting "device.model" when set, otherwise what the desktop calls itself
+// (its firmware's product name, a board's device-tree model, or at least its processor type).
+//
+// OpenURL hands a link to the system: only mailto:, http: and https: links with no control
+// characters, so nothing the game builds can start a program or reach a file. Every link
+// asked for is traced as a "url" line with `url` and `result` ("refused", "traced",
+// "started" or "failed"). Only a windowed run starts the desktop's handler (xdg-open, as
+// a program of its own, never through a shell); everywhere else, tests and headless runs
+// included, links are traced and logged and go no further.
 
 #include <string>
 
 namespace engine {
+
+// Where OpenURL sends the links it accepts.
+enum class LinkHandler { TraceOnly, System };
 
 enum class NetworkReachability {
     NotReachable,
@@ -27,6 +40,12 @@ class Device {
     // Throws std::runtime_error naming the setting when "device.network" is none of its four
     // values.
     static NetworkReachability InternetReachability();
+    static std::string Model();
+
+    // Never waits for the handler: it is reaped on a thread of its own when it ends.
+    static void OpenURL(const std::string& url);
+    // TraceOnly until the program says it has a person in front of a window.
+    static void SetLinkHandler(LinkHandler handler);
 };
 
 }  // namespace engine

@@ -32,6 +32,11 @@ void DeclareServiceSettings() {
     Settings::Declare("device.network", "detect",
                       "network reachability: detect (the desktop's own state), offline, carrier "
                       "(mobile data) or lan");
+    Settings::Declare("device.model", "",
+                      "this device's model; empty means what the desktop calls itself (its "
+                      "product name, else its board, else its processor type)");
+    Settings::Declare("support.email", "support@slidearena.game",
+                      "the address the players' feedback mails are written to");
 }
 
 }  // namespace engine

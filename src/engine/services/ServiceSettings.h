@@ -11,6 +11,8 @@
 //   remote_config.values        with no address: the answer, served without a network
 //   device.id                   this device's identifier; "" = made once, kept in the data dir
 //   device.network              "detect" (the desktop's interfaces), "offline", "carrier" or "lan"
+//   device.model                this device's model; "" = what the desktop calls itself
+//   support.email               where the players' feedback mails go
 
 namespace engine {
 
