@@ -289,6 +289,9 @@ int Run(const std::vector<std::string>& arguments) {
     engine::InstallImageDecoder();
     engine::TestAdScreen::SetViewer(options.headless ? engine::AdViewer::Simulated
                                                      : engine::AdViewer::Person);
+    // Only a person at a window has a mail program to hand a link to.
+    engine::Device::SetLinkHandler(options.headless ? engine::LinkHandler::TraceOnly
+                                                    : engine::LinkHandler::System);
     // Ctrl-C and a polite kill end the run as closing the window does.
     const engine::StopSignals stopSignals;
     long frames = 0;

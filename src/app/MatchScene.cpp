@@ -22,6 +22,8 @@
 #include "screens/gate/JoystickerHider.h"
 #include "screens/hud/GamePlayCanvas.h"
 #include "screens/hud/GamePlayUI.h"
+#include "screens/rate/RateCanvas.h"
+#include "screens/rate/RatePanel.h"
 #include "screens/revive/ReviveCanvas.h"
 #include "screens/revive/RevivePanel.h"
 
@@ -112,6 +114,8 @@ void BuildMatchScene(const std::string& mapName) {
     hud->gameObject()->AddComponent<CameraAssign>();
     RevivePanel* revive = BuildReviveCanvas();
     revive->gameObject()->AddComponent<CameraAssign>();
+    RatePanel* rate = BuildRateCanvas();
+    rate->gameObject()->AddComponent<CameraAssign>();
     GameObject* input = BuildInputCanvas();
 
     const SupplyBoxTemplate boxes = MakeSupplyBoxTemplate();
@@ -133,6 +137,7 @@ void BuildMatchScene(const std::string& mapName) {
     match->countDownStartGame = map.countDownStartGame;
     match->gamePlayUI = hud;
     match->panelRevive = revive;
+    match->panelRate = rate;
     match->inputCanvas = input;
     controller->SetActive(true);
 }
