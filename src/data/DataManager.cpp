@@ -13,6 +13,7 @@
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Preferences.h"
 #include "engine/services/Analytics.h"
+#include "engine/ui/TypedText.h"
 #include "foundation/SaveHook.h"
 #include "foundation/Utf16.h"
 #include "foundation/Utils.h"
@@ -141,11 +142,12 @@ void DataManager::SetExp(int value) {
 }
 
 std::string DataManager::CharacterName() const {
-    return engine::Preferences::GetString(PLAYER_NAME, "");
+    return engine::CleanTypedText(engine::Preferences::GetString(PLAYER_NAME, ""),
+                                  CHARACTER_NAME_LIMIT);
 }
 
 void DataManager::SetCharacterName(std::string_view name) {
-    engine::Preferences::SetString(PLAYER_NAME, name);
+    engine::Preferences::SetString(PLAYER_NAME, engine::CleanTypedText(name, CHARACTER_NAME_LIMIT));
 }
 
 bool DataManager::CheckSkinOwned(int id, SkinType skinType) const {

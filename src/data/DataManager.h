@@ -39,6 +39,12 @@ class DataManager : public engine::Singleton<DataManager> {
     // The experience rule: counts the update for analytics once a tutorial is done, then
     // levels up when `value` is exactly the level's threshold (2 at level 1, else 5).
     void SetExp(int value);
+    // The player's name, as the name tag over the character shows it: at most this many
+    // characters, so it fits the tag's plate and every name the game makes up ("Player" and
+    // five digits) fits too.
+    static constexpr int CHARACTER_NAME_LIMIT = 12;
+    // Stored and read back without control characters or broken UTF-8 and cut to the limit,
+    // also when the preference file was edited by hand.
     std::string CharacterName() const;
     void SetCharacterName(std::string_view name);
 

@@ -1,75 +1,25 @@
 #include "engine/ui/InputField.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/io/Utf8.h"
+#include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TypedText.h"
 #include "engine/ui/UiInput.h"
 
 namespace engine {
-namespace {
 
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u;
-}
-
-size_t CountCharacters(std::string_view text) {
-    size_t count = 0;
-    for (char c : text) {
-        count += IsContinuationByte(c) ? 0 : 1;
-    }
-    return count;
-}
-
-// The first `limit` characters of valid UTF-8 text.
-std::string FirstCharacters(std::string text, size_t limit) {
-    size_t seen = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!IsContinuationByte(text[i]) && seen++ == limit) {
-            text.resize(i);
-            break;
-        }
-    }
-    return text;
-}
-
-void DropLastCharacter(std::string& text) {
-    while (!text.empty()) {
-        const char last = text.back();
-        text.pop_back();
-        if (!IsContinuationByte(last)) {
-            return;
-        }
-    }
-}
-
-// Typed text without line breaks, tabs or other control characters.
-std::string Printable(std::string_view typed) {
-    std::string out;
-    for (char c : typed) {
-        if (static_cast<unsigned char>(c) >= 0x20u && c != 0x7F) {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
-void InputField::SetText(std::string text) {
-    if (!IsValidUtf8(text)) {
-        Log::Warning("Text field '{}' refuses text that is not valid UTF-8", name());
+void InputField::SetText(std::string_view text) {
+    std::string cleaned =
+        CleanTypedText(text, characterLimit > 0 ? static_cast<size_t>(characterLimit) : 0);
+    if (cleaned == text_) {
         return;
     }
-    if (characterLimit > 0 && CountCharacters(text) > static_cast<size_t>(characterLimit)) {
-        text = FirstCharacters(std::move(text), static_cast<size_t>(characterLimit));
-    }
-    if (text == text_) {
-        return;
-    }
-    text_ = std::move(text);
+    text_ = std::move(cleaned);
     Refresh();
     onValueChanged.Invoke(text_);
 }
@@ -99,18 +49,31 @@ void InputField::Update() {
     for (const UiInput::TextEvent& event : UiInput::textEvents()) {
         switch (event.kind) {
             case UiInput::TextEvent::Kind::Text:
-                SetText(text_ + Printable(event.text));
+                SetText(text_ + CleanTypedText(event.text));
                 break;
             case UiInput::TextEvent::Kind::Backspace: {
                 std::string shorter = text_;
                 DropLastCharacter(shorter);
-                SetText(std::move(shorter));
+                SetText(shorter);
                 break;
             }
             case UiInput::TextEvent::Kind::Submit:
                 EndEdit();
                 return;
         }
+        caretStart_ = Time::unscaledTime();
+    }
+    ShowEditing();
+}
+
+void InputField::ShowEditing() const {
+    if (const auto* area = GetComponent<RectTransform>(); area != nullptr) {
+        UiInput::BeginTyping(this, area->ScreenRect());
+    }
+    if (Text* shown = textComponent.get(); shown != nullptr) {
+        const float phase =
+            std::fmod(Time::unscaledTime() - caretStart_, 2.0f * CARET_BLINK_SECONDS);
+        shown->caret = phase < CARET_BLINK_SECONDS;
     }
 }
 
@@ -125,21 +88,31 @@ void InputField::EndEdit() {
         events->SetSelectedGameObject(nullptr);  // deselects, which ends the editing
     }
     // A disabled field hears no deselection, so it ends the editing itself.
-    if (focused_) {
-        focused_ = false;
-        onEndEdit.Invoke(text_);
+    StopEditing();
+}
+
+void InputField::StopEditing() {
+    if (!focused_) {
+        return;
     }
+    focused_ = false;
+    UiInput::EndTyping(this);
+    if (Text* shown = textComponent.get(); shown != nullptr) {
+        shown->caret = false;
+    }
+    onEndEdit.Invoke(text_);
 }
 
 void InputField::OnSelect(PointerEventData&) {
     focused_ = IsInteractable();
+    if (focused_) {
+        caretStart_ = Time::unscaledTime();
+        ShowEditing();
+    }
 }
 
 void InputField::OnDeselect(PointerEventData&) {
-    if (focused_) {
-        focused_ = false;
-        onEndEdit.Invoke(text_);
-    }
+    StopEditing();
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #pragma once
-// A one-line text field. A press on it gives it the keyboard focus; typed text is appended
-// (up to `characterLimit` characters, 0 for no limit), backspace takes the last character
-// away, and Enter or a press elsewhere ends the editing. Its text component shows the text;
-// the placeholder shows while the text is empty.
+// A one-line text field, as a person expects on a phone and a desktop. A tap on it gives it
+// the keyboard focus (and the platform opens its text input); typed text is appended, cleaned
+// of control characters and broken UTF-8 (engine/ui/TypedText.h), up to `characterLimit`
+// characters (0 for no limit); backspace takes the last whole character away; Enter or a tap
+// elsewhere ends the editing. While focused, a caret blinks after the text; each keystroke
+// shows it at once. Its text component shows the text; the placeholder shows while the text
+// is empty.
 
 #include <string>
 
@@ -15,6 +18,9 @@ class Text;
 
 class InputField : public Selectable, public ISelectHandler, public IDeselectHandler {
   public:
+    // Seconds of real time the caret shows, then hides, in turn.
+    static constexpr float CARET_BLINK_SECONDS = 0.53f;
+
     Ref<Text> textComponent;
     Ref<Graphic> placeholder;
     int characterLimit = 0;
@@ -23,8 +29,8 @@ class InputField : public Selectable, public ISelectHandler, public IDeselectHan
     UiEvent<const std::string&> onEndEdit;
 
     const std::string& text() const { return text_; }
-    // Cut to the character limit; tells onValueChanged if it changed.
-    void SetText(std::string text);
+    // Cleaned and cut to the character limit; tells onValueChanged if it changed.
+    void SetText(std::string_view text);
     bool isFocused() const { return focused_; }
 
     void OnEnable() override;
@@ -36,9 +42,13 @@ class InputField : public Selectable, public ISelectHandler, public IDeselectHan
   private:
     void Refresh() const;
     void EndEdit();
+    void StopEditing();
+    // Tells the platform where typing goes and blinks the caret.
+    void ShowEditing() const;
 
     std::string text_;
     bool focused_ = false;
+    float caretStart_ = 0.0f;  // real time the caret last came on
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // A text label: a UTF-8 string in one size, colour and alignment inside its rectangle,
 // wrapped onto more lines at word breaks when `wrap` is on (else it runs past the sides).
+// The caret of a text field is drawn with it, after the text of one line.
 
 #include <string>
 
@@ -17,6 +18,9 @@ class Text : public Graphic {
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;
+    // A caret after the last character, where typing goes (a text field being typed into
+    // turns it on and off as it blinks).
+    bool caret = false;
 
     void Draw(Painter& painter) const override;
 };

@@ -151,6 +151,29 @@ Rect Fitted(const Rect& area, const Texture& texture) {
     return out;
 }
 
+// A text field's caret: a bar as tall as a line, just after the line's last character (at
+// the start of an empty line), in the text's colour.
+void DrawCaret(Painter& painter, std::string_view text, const Rect& box, const TextStyle& style) {
+    const float width = text.empty() ? 0.0f : painter.MeasureText(text, style).x;
+    const float height = style.size * 1.15f;
+    const float thickness = std::max(2.0f, style.size * 0.07f);
+    // A hair after the last letter; right-aligned text ends at the edge, so the bar goes
+    // just inside it.
+    float x = box.x + width + thickness * 0.5f;
+    if (style.align == TextAlign::Center) {
+        x = box.x + (box.width + width) * 0.5f + thickness * 0.5f;
+    } else if (style.align == TextAlign::Right) {
+        x = box.x + box.width - thickness;
+    }
+    float y = box.y + (box.height - height) * 0.5f;
+    if (style.verticalAlign == TextVerticalAlign::Top) {
+        y = box.y;
+    } else if (style.verticalAlign == TextVerticalAlign::Bottom) {
+        y = box.y + box.height - height;
+    }
+    painter.FillRect({x, y, thickness, height}, style.color);
+}
+
 }  // namespace
 
 // --- canvas --------------------------------------------------------------------------------
@@ -285,7 +308,7 @@ void RawImage::Draw(Painter& painter) const {
 // --- text ----------------------------------------------------------------------------------
 
 void Text::Draw(Painter& painter) const {
-    if (text.empty()) {
+    if (text.empty() && !caret) {
         return;
     }
     const ScreenPose pose = PoseOf(*rectTransform());
@@ -299,7 +322,12 @@ void Text::Draw(Painter& painter) const {
         TextVerticalAlign::Top, TextVerticalAlign::Middle, TextVerticalAlign::Bottom};
     style.align = ALIGN[static_cast<int>(alignment) % 3];
     style.verticalAlign = VERTICAL[static_cast<int>(alignment) / 3];
-    painter.DrawText(text, pose.rect, style);
+    if (!text.empty()) {
+        painter.DrawText(text, pose.rect, style);
+    }
+    if (caret) {
+        DrawCaret(painter, text, pose.rect, style);
+    }
 }
 
 }  // namespace engine

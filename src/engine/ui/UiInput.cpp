@@ -12,6 +12,8 @@ struct UiInputState {
     std::vector<Vector2> pendingScroll;
     std::vector<UiInput::TextEvent> text;
     std::vector<Vector2> scroll;
+    const void* typingField = nullptr;
+    Rect typingArea;
 };
 
 UiInputState& State() {
@@ -35,6 +37,22 @@ const std::vector<UiInput::TextEvent>& UiInput::textEvents() {
 
 const std::vector<Vector2>& UiInput::scrollEvents() {
     return State().scroll;
+}
+
+std::optional<Rect> UiInput::typingArea() {
+    const UiInputState& s = State();
+    return s.typingField != nullptr ? std::optional<Rect>(s.typingArea) : std::nullopt;
+}
+
+void UiInput::BeginTyping(const void* field, const Rect& area) {
+    State().typingField = field;
+    State().typingArea = area;
+}
+
+void UiInput::EndTyping(const void* field) {
+    if (State().typingField == field) {
+        State().typingField = nullptr;
+    }
 }
 
 void UiInput::Driver::Text(std::string utf8) {

@@ -204,6 +204,7 @@ long SdlBackend::Run(World& world, const WindowOptions& options) {
     Screen::SetSize(width, height);
     SdlInput input;
     input.SetScale(scaleX, scaleY);
+    input.SyncTextInput();
 
     FrameBuffer picture(width, height);
     RenderSystem render(world, picture, true);
@@ -271,6 +272,7 @@ long SdlBackend::Run(World& world, const WindowOptions& options) {
         }
         last = now;
         ++frames;
+        input.SyncTextInput();
         window.Present(picture);
         const int fps = TargetFrameRate();
         if (!window.VsyncPaces(fps)) {

@@ -1,8 +1,12 @@
 #include "platform/sdl/SdlInput.h"
 
+#include <SDL_keyboard.h>
 #include <SDL_touch.h>
 
+#include <cmath>
+
 #include "engine/core/Input.h"
+#include "engine/ui/UiInput.h"
 
 namespace engine {
 namespace {
@@ -32,6 +36,29 @@ std::optional<KeyCode> KeyOf(SDL_Scancode code) {
             return KeyCode::Escape;
         default:
             return std::nullopt;
+    }
+}
+
+// A key pressed while a text field takes typing: the editing keys edit, the rest arrive as
+// text events of their own (or are nothing to the field). A key let go still reaches the game,
+// so none stays held.
+bool FeedTyping(const SDL_KeyboardEvent& key) {
+    switch (key.keysym.scancode) {
+        case SDL_SCANCODE_BACKSPACE:
+            UiInput::Driver::Backspace();
+            return true;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_RETURN2:
+        case SDL_SCANCODE_KP_ENTER:
+        // Escape, or a phone's back button, puts the keyboard away as Enter does.
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:
+            if (key.repeat == 0) {
+                UiInput::Driver::Submit();
+            }
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -90,8 +117,14 @@ bool SdlInput::Feed(const SDL_Event& event) {
             }
             return true;
         }
+        case SDL_TEXTINPUT:
+            UiInput::Driver::Text(event.text.text);
+            return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (event.type == SDL_KEYDOWN && UiInput::typingArea()) {
+                return FeedTyping(event.key);
+            }
             const std::optional<KeyCode> key = KeyOf(event.key.keysym.scancode);
             if (!key || event.key.repeat != 0) {
                 return key.has_value();
@@ -109,6 +142,24 @@ bool SdlInput::Feed(const SDL_Event& event) {
         default:
             return false;
     }
+}
+
+void SdlInput::SyncTextInput() const {
+    const std::optional<Rect> area = UiInput::typingArea();
+    if (area.has_value() == static_cast<bool>(SDL_IsTextInputActive())) {
+        return;
+    }
+    if (!area) {
+        SDL_StopTextInput();
+        return;
+    }
+    // In window coordinates, which differ from the screen's pixels on high-density screens.
+    SDL_Rect field{static_cast<int>(std::lround(area->x / scaleX_)),
+                   static_cast<int>(std::lround(area->y / scaleY_)),
+                   static_cast<int>(std::lround(area->width / scaleX_)),
+                   static_cast<int>(std::lround(area->height / scaleY_))};
+    SDL_SetTextInputRect(&field);
+    SDL_StartTextInput();
 }
 
 }  // namespace engine
