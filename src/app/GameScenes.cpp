@@ -6,6 +6,7 @@
 #include "ads/AdMobController.h"
 #include "ads/AdsController.h"
 #include "ads/IronSourceAdsController.h"
+#include "app/MainMenuScene.h"
 #include "app/MatchScene.h"
 #include "app/Sandbox.h"
 #include "data/DataManager.h"
@@ -15,12 +16,7 @@
 #include "data/SkinManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiFactory.h"
 #include "foundation/MessageManager.h"
 #include "foundation/startup/GameController.h"
 #include "foundation/startup/Initializer.h"
@@ -82,20 +78,6 @@ void BuildBoot(engine::Scene&) {
     engine::GameObject::Create("Initializer")->AddComponent<Initializer>();
 }
 
-// A scene that is still to be built: its name as a title on a plain background.
-engine::SceneBuilder TitleOnly(std::string title) {
-    return [title](engine::Scene&) {
-        engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
-        engine::GameObject* root = canvas->gameObject();
-        engine::UiFactory::CreateImage("Background", root, engine::Color(0.1f, 0.12f, 0.22f))
-            ->rectTransform()
-            ->Stretch();
-        engine::UiFactory::CreateText("Title", root, title, 110.0f)
-            ->rectTransform()
-            ->SetSizeDelta({1000.0f, 200.0f});
-    };
-}
-
 }  // namespace
 
 void RegisterGameScenes(engine::World& world) {
@@ -107,7 +89,7 @@ void RegisterGameScenes(engine::World& world) {
     }
     world.RegisterScene(BOOT_SCENE, BuildBoot);
     RegisterStartupScenes(world);
-    world.RegisterScene("MainMenu", TitleOnly("Main Menu"));
+    world.RegisterScene("MainMenu", [](engine::Scene&) { BuildMainMenuScene(); });
     world.RegisterScene("Tutorial", [](engine::Scene&) { BuildMatchScene("Tutorial"); });
 }
 
