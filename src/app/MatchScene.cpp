@@ -1,5 +1,6 @@
 #include "app/MatchScene.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "data/LevelDataController.h"
@@ -18,6 +19,8 @@
 #include "match/map/ArenaBuilder.h"
 #include "match/map/MapData.h"
 #include "match/sound/SoundTable.h"
+#include "screens/end/GameEndCanvas.h"
+#include "screens/end/GameEndUI.h"
 #include "screens/gate/JoystickPictures.h"
 #include "screens/gate/JoystickerHider.h"
 #include "screens/hud/GamePlayCanvas.h"
@@ -56,6 +59,21 @@ void ChooseLevelRow(const std::string& mapName) {
     } else {
         levels->SelectMatchLevel();
     }
+}
+
+// The end screen ranks every character of the biggest match the level table starts.
+int RankingRows() {
+    int rows = 0;
+    if (LevelDataController::HasInstance()) {
+        const LevelDataController* levels = LevelDataController::Instance();
+        rows = levels->currentLevel.maxPlayer;
+        if (levels->wrapper) {
+            for (const LevelData& level : levels->wrapper->levelDatas) {
+                rows = std::max(rows, level.maxPlayer);
+            }
+        }
+    }
+    return rows;
 }
 
 // Invisible areas of the floor: only their bounds count.
@@ -114,6 +132,8 @@ void BuildMatchScene(const std::string& mapName) {
     hud->gameObject()->AddComponent<CameraAssign>();
     RevivePanel* revive = BuildReviveCanvas();
     revive->gameObject()->AddComponent<CameraAssign>();
+    GameEndUI* end = BuildGameEndCanvas(RankingRows());
+    end->gameObject()->AddComponent<CameraAssign>();
     RatePanel* rate = BuildRateCanvas();
     rate->gameObject()->AddComponent<CameraAssign>();
     GameObject* input = BuildInputCanvas();
@@ -137,6 +157,7 @@ void BuildMatchScene(const std::string& mapName) {
     match->countDownStartGame = map.countDownStartGame;
     match->gamePlayUI = hud;
     match->panelRevive = revive;
+    match->gameEndUI = end;
     match->panelRate = rate;
     match->inputCanvas = input;
     controller->SetActive(true);
