@@ -14,6 +14,6 @@ class GameMenuUI;
 
 // Where the menu's character stands, and how much larger than in a match it is shown.
 inline constexpr engine::Vector3 MENU_MODEL_SPOT{0.0f, 0.0f, 0.0f};
-inline constexpr float MENU_MODEL_SIZE = 2.2f;
+inline constexpr float MENU_MODEL_SIZE = 1.8f;
 
 GameMenuUI* BuildMainMenu();

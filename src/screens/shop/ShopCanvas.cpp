@@ -33,12 +33,20 @@ constexpr Color SHEET{0.09f, 0.1f, 0.2f, 0.97f};
 constexpr Color TILE{0.2f, 0.23f, 0.4f};
 constexpr Color LOCKED{0.03f, 0.03f, 0.08f, 0.62f};
 constexpr Color GREY{0.42f, 0.44f, 0.52f};
-constexpr float SHEET_HEIGHT = 1240.0f;
+// From the bottom of the screen up to under the character.
+constexpr float SHEET_HEIGHT = 1300.0f;
+// The strip at the bottom where a banner ad may show; nothing to press goes there.
+constexpr float BANNER_ROOM = 150.0f;
 constexpr float SHEET_SMALLEST = 0.85f;
+// How far the sheet reaches below the screen, hiding its lower rounded corners.
+constexpr float SHEET_TUCK = 60.0f;
 constexpr Vector2 CELL{290.0f, 290.0f};
 constexpr float CELL_GAP = 30.0f;
 constexpr int COLUMNS = 3;
 constexpr Vector2 BUTTON_SIZE{470.0f, 200.0f};
+// Positions on the sheet are from its centre, which lies this high over the screen's bottom.
+constexpr float SHEET_CENTRE = (SHEET_HEIGHT - SHEET_TUCK) / 2.0f;
+constexpr float BUTTON_Y = BANNER_ROOM + 20.0f + BUTTON_SIZE.y / 2.0f - SHEET_CENTRE;
 
 void BuildTile(GameObject& root) {
     RectTransform::Of(root)->SetSizeDelta(CELL);
@@ -67,7 +75,7 @@ void BuildTile(GameObject& root) {
 // The grid of tiles in a view that scrolls up and down.
 RectTransform* Grid(GameObject* sheet) {
     RectTransform* view = RectTransform::Create("ScrollView", sheet);
-    view->SetSizeDelta({1000.0f, 780.0f}).SetAnchoredPosition({0.0f, 90.0f});
+    view->SetSizeDelta({1000.0f, 760.0f}).SetAnchoredPosition({0.0f, 160.0f});
     view->gameObject()->AddComponent<engine::RectMask2D>();
     // Takes the drags between the tiles too.
     UiFactory::CreateImage("Area", view->gameObject(), Color::clear())->rectTransform()->Stretch();
@@ -133,13 +141,13 @@ void Build(GameObject& root) {
     sheet->rectTransform()
         ->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f})
         .SetPivot({0.5f, 0.0f})
-        .SetSizeDelta({0.0f, SHEET_HEIGHT + 60.0f})
-        .SetAnchoredPosition({0.0f, -60.0f});
+        .SetSizeDelta({0.0f, SHEET_HEIGHT + SHEET_TUCK})
+        .SetAnchoredPosition({0.0f, -SHEET_TUCK});
     GameObject* sheetObject = sheet->gameObject();
     panel->elementGridHolder = Grid(sheetObject);
 
     MenuButton("ShopClose", sheetObject, "X", Color(1.0f, 1.0f, 1.0f, 0.12f), {110.0f, 110.0f},
-               {440.0f, 560.0f}, [self] {
+               {440.0f, 610.0f}, [self] {
                    if (self) {
                        self->OnClickClose();
                    }
