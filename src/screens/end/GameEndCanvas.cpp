@@ -28,7 +28,8 @@ namespace {
 
 // Over the revive offer (which fades out as this comes in), under the rating panel.
 constexpr int SORTING_ORDER = 30;
-constexpr Color BACKDROP{0.04f, 0.05f, 0.1f, 0.9f};
+// Nearly opaque: the match goes on behind a defeat, and its clock and names would show through.
+constexpr Color BACKDROP{0.04f, 0.05f, 0.1f, 0.97f};
 constexpr Color CARD{0.1f, 0.12f, 0.24f, 0.96f};
 constexpr Color PILL{1.0f, 1.0f, 1.0f, 0.08f};
 constexpr Color GOLD{1.0f, 0.8f, 0.22f};
@@ -39,9 +40,9 @@ constexpr Color TRACK{0.0f, 0.0f, 0.0f, 0.45f};
 constexpr Color DOT{1.0f, 1.0f, 1.0f, 0.9f};
 
 constexpr float WIDTH = 960.0f;
-constexpr float ROW_HEIGHT = 58.0f;
+constexpr float ROW_HEIGHT = 54.0f;
 constexpr float ROW_GAP = 6.0f;
-constexpr float ROWS_TOP = 515.0f;
+constexpr float ROWS_TOP = 530.0f;
 constexpr Vector2 BAR_SIZE{560.0f, 40.0f};
 // The card settles in from a little smaller once the screen has turned opaque.
 constexpr float CARD_SMALLEST = 0.9f;
@@ -71,7 +72,7 @@ engine::Image* Patch(const char* name, GameObject* parent, Color color, Vector2 
 // A small box with a caption over a big number; the number's text.
 engine::Text* Stat(const char* name, GameObject* parent, const char* caption, float x,
                    Color valueColor) {
-    GameObject* box = Patch(name, parent, PILL, {300.0f, 130.0f}, {x, 650.0f}, 28.0f)->gameObject();
+    GameObject* box = Patch(name, parent, PILL, {300.0f, 130.0f}, {x, 660.0f}, 28.0f)->gameObject();
     Label("Caption", box, caption, 34.0f, PALE, {300.0f, 44.0f}, {0.0f, 36.0f});
     return Label("Value", box, "0", 64.0f, valueColor, {300.0f, 80.0f}, {0.0f, -18.0f});
 }
@@ -127,17 +128,17 @@ engine::Slider* StepBar(const char* name, GameObject* parent, int steps) {
 
 void ProgressBlock(GameObject* card, GameEndUI& screen) {
     engine::Image* block =
-        Patch("PanelProgress", card, CARD, {WIDTH, 200.0f}, {0.0f, -300.0f}, 36.0f);
+        Patch("PanelProgress", card, CARD, {WIDTH, 230.0f}, {0.0f, -330.0f}, 36.0f);
     GameObject* object = block->gameObject();
     screen.panelProgress = object;
 
     engine::Image* back = UiFactory::CreateImage("ImageBGMap", object, Color::white());
     back->raycastTarget = false;
-    back->rectTransform()->SetSizeDelta({180.0f, 180.0f}).SetAnchoredPosition({-370.0f, 0.0f});
+    back->rectTransform()->SetSizeDelta({200.0f, 200.0f}).SetAnchoredPosition({-355.0f, 0.0f});
     engine::Image* map = UiFactory::CreateImage("ImageMap", back->gameObject(), Color::white());
     map->raycastTarget = false;
     map->preserveAspect = true;
-    map->rectTransform()->SetSizeDelta({164.0f, 164.0f});
+    map->rectTransform()->SetSizeDelta({182.0f, 182.0f});
     screen.imageBGMap = back;
     screen.imageMap = map;
     screen.mapOnSprites = MapPictures(true);
@@ -155,9 +156,9 @@ void ProgressBlock(GameObject* card, GameEndUI& screen) {
 
     // Over the top edge of the block, where the eye is after the bar has filled.
     engine::Image* notice =
-        Patch("PanelWinNoti", object, GOLD, {620.0f, 84.0f}, {90.0f, 110.0f}, 42.0f);
-    Label("Text", notice->gameObject(), "NEW MAP UNLOCKED!", 46.0f, Color(0.25f, 0.14f, 0.0f),
-          {620.0f, 84.0f}, {});
+        Patch("PanelWinNoti", object, GOLD, {620.0f, 76.0f}, {90.0f, 115.0f}, 38.0f);
+    Label("Text", notice->gameObject(), "NEW MAP UNLOCKED!", 44.0f, Color(0.25f, 0.14f, 0.0f),
+          {620.0f, 76.0f}, {});
     screen.panelWinNoti = notice->gameObject();
 }
 
@@ -188,7 +189,7 @@ GameEndUI* BuildGameEndCanvas(int rows) {
 
     auto* screen = root->AddComponent<GameEndUI>();
     screen->canvasGroup = group;
-    screen->textTitle = Label("TextTitle", card, "", 150.0f, GOLD, {WIDTH, 200.0f}, {0.0f, 830.0f});
+    screen->textTitle = Label("TextTitle", card, "", 150.0f, GOLD, {WIDTH, 190.0f}, {0.0f, 840.0f});
     screen->textKill = Stat("Kills", card, "KILLS", -330.0f, Color::white());
     screen->textKillingSpree = Stat("Spree", card, "BEST SPREE", 0.0f, Color::white());
     screen->textCoinEarn = Stat("Coins", card, "COINS", 330.0f, GOLD);
@@ -206,9 +207,9 @@ GameEndUI* BuildGameEndCanvas(int rows) {
     ProgressBlock(card, *screen);
 
     engine::Button* doubleCoins = BigButton("DoubleCoins", card, "\u25B6  DOUBLE COINS", GREEN,
-                                            {800.0f, 170.0f}, -545.0f, 68.0f);
+                                            {800.0f, 160.0f}, -570.0f, 66.0f);
     engine::Button* next =
-        BigButton("Continue", card, "CONTINUE", CONTINUE, {580.0f, 130.0f}, -745.0f, 56.0f);
+        BigButton("Continue", card, "CONTINUE", CONTINUE, {580.0f, 120.0f}, -750.0f, 54.0f);
     const engine::Ref<GameEndUI> ref(screen);
     doubleCoins->onClick.AddListener([ref] {
         if (ref) {
