@@ -30,6 +30,7 @@ namespace {
 constexpr int SORTING_ORDER = 20;
 constexpr Color DIM{0.02f, 0.02f, 0.06f, 0.6f};
 constexpr Color ORANGE{1.0f, 0.55f, 0.16f};
+constexpr Color PANEL{0.1f, 0.12f, 0.24f};
 constexpr float CARD_SMALLEST = 0.7f;
 
 // The weapons a start may bring, side by side over the offer.
@@ -69,7 +70,7 @@ void Build(GameObject& root) {
     // Takes every touch: the menu behind cannot be pressed while the offer is up.
     UiFactory::CreateImage("Dim", &root, DIM)->rectTransform()->Stretch();
     engine::Image* card = UiFactory::CreateImage(
-        "Card", &root, CARD, Sprite::Shape("Card", Sprite::Kind::RoundedRectangle, 48.0f));
+        "Card", &root, PANEL, Sprite::Shape("Card", Sprite::Kind::RoundedRectangle, 48.0f));
     card->rectTransform()->SetSizeDelta({920.0f, 1040.0f}).SetAnchoredPosition({0.0f, 40.0f});
     GameObject* cardObject = card->gameObject();
 
@@ -86,11 +87,12 @@ void Build(GameObject& root) {
                                                 self->OnClickWatchAds();
                                             }
                                         });
-    Picture("Video", weapon->gameObject(), Color::white(), {110.0f, 110.0f}, {-230.0f, 0.0f})
+    Picture("Video", weapon->gameObject(), Color::white(), {110.0f, 110.0f}, {-250.0f, 0.0f})
         ->sprite = VideoSprite();
-    Label("Text", weapon->gameObject(), "GET WEAPON", 72.0f, Color::white(), {460.0f, 200.0f},
-          {70.0f, 0.0f})
-        ->bold = true;
+    engine::Text* caption = Label("Text", weapon->gameObject(), "GET WEAPON", 64.0f, Color::white(),
+                                  {500.0f, 200.0f}, {70.0f, 0.0f});
+    caption->bold = true;
+    caption->wrap = false;
 
     MenuButton("NoThanks", cardObject, "No thanks", Color(1.0f, 1.0f, 1.0f, 0.08f),
                {520.0f, 130.0f}, {0.0f, -390.0f}, [self] {

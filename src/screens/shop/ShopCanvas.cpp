@@ -29,7 +29,7 @@ namespace {
 
 // Over the menu, under the start panel and the flying coins.
 constexpr int SORTING_ORDER = 10;
-constexpr Color SHEET{0.09f, 0.1f, 0.2f, 0.97f};
+constexpr Color SHEET{0.09f, 0.1f, 0.2f};
 constexpr Color TILE{0.2f, 0.23f, 0.4f};
 constexpr Color LOCKED{0.03f, 0.03f, 0.08f, 0.62f};
 constexpr Color GREY{0.42f, 0.44f, 0.52f};
@@ -105,10 +105,10 @@ struct CoinAmount {
 CoinAmount AddCoinAmount(GameObject* button, const char* caption) {
     Label("Caption", button, caption, 40.0f, Color::white(), {440.0f, 60.0f}, {0.0f, 50.0f})->bold =
         true;
-    engine::Image* coin = Picture("Coin", button, GOLD, {80.0f, 80.0f}, {-80.0f, -30.0f});
+    engine::Image* coin = Picture("Coin", button, GOLD, {80.0f, 80.0f}, {-90.0f, -30.0f});
     coin->sprite = CoinSprite();
     engine::Text* amount =
-        Label("Amount", button, "", 64.0f, Color::white(), {260.0f, 90.0f}, {70.0f, -30.0f});
+        Label("Amount", button, "", 64.0f, Color::white(), {260.0f, 90.0f}, {100.0f, -30.0f});
     amount->bold = true;
     amount->alignment = engine::TextAnchor::MiddleLeft;
     return {coin->rectTransform(), amount};
@@ -153,12 +153,12 @@ void Build(GameObject& root) {
                    }
                });
 
-    engine::Button* unlock =
-        MenuButton("UnlockRandom", sheetObject, "", GREEN, BUTTON_SIZE, {-255.0f, -450.0f}, [self] {
-            if (self) {
-                self->OnClickUnlockSkin();
-            }
-        });
+    engine::Button* unlock = MenuButton("UnlockRandom", sheetObject, "", GREEN, BUTTON_SIZE,
+                                        {-255.0f, BUTTON_Y}, [self] {
+                                            if (self) {
+                                                self->OnClickUnlockSkin();
+                                            }
+                                        });
     panel->buttonUnlockRandom = unlock;
     panel->imageButtonUnlock = unlock->GetComponent<engine::Image>();
     const CoinAmount price = AddCoinAmount(unlock->gameObject(), "UNLOCK RANDOM");
@@ -166,7 +166,7 @@ void Build(GameObject& root) {
     panel->textPriceSkin = price.amount;
 
     engine::Button* free =
-        MenuButton("FreeCoins", sheetObject, "", BLUE, BUTTON_SIZE, {255.0f, -450.0f}, [self] {
+        MenuButton("FreeCoins", sheetObject, "", BLUE, BUTTON_SIZE, {255.0f, BUTTON_Y}, [self] {
             if (self) {
                 self->OnClickWatchAds();
             }
