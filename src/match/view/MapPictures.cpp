@@ -360,6 +360,29 @@ void DrawLock(Raster& raster, int size) {
     raster.FillConvex(slot, KEYHOLE);
 }
 
+// The map as the match camera sees it, in the arena's colours.
+Raster DrawArena(const MapData& map, int size) {
+    Raster raster(size);
+    const Frame frame(ArenaArea(map), size);
+    DrawFloor(raster, frame, map);
+    DrawWalls(raster, frame, map);
+    return raster;
+}
+
+// Turns an arena's picture into its locked look.
+void Lock(Raster& raster, int size) {
+    raster.Grey();
+    DrawLock(raster, size);
+}
+
+MapData LoadForPicture(std::string_view mapName) {
+    try {
+        return MapData::LoadNamed(mapName);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(fmt::format("no picture of map '{}': {}", mapName, e.what()));
+    }
+}
+
 engine::SpritePtr Background(bool unlocked) {
     const Color card = unlocked ? Color(1.0f, 0.83f, 0.3f) : Color(0.3f, 0.32f, 0.38f);
     const Color rim = unlocked ? Color(1.0f, 0.95f, 0.7f) : Color(0.45f, 0.47f, 0.54f);
@@ -378,39 +401,35 @@ engine::SpritePtr Background(bool unlocked) {
 }  // namespace
 
 engine::TexturePtr DrawMapPicture(const MapData& map, bool unlocked, int size) {
-    Raster raster(size);
-    const Frame frame(ArenaArea(map), size);
-    DrawFloor(raster, frame, map);
-    DrawWalls(raster, frame, map);
+    Raster raster = DrawArena(map, size);
     if (!unlocked) {
-        raster.Grey();
-        DrawLock(raster, size);
+        Lock(raster, size);
     }
     return raster.ToTexture();
 }
 
 engine::TexturePtr DrawMapPicture(std::string_view mapName, bool unlocked) {
-    try {
-        return DrawMapPicture(MapData::LoadNamed(mapName), unlocked);
-    } catch (const std::exception& e) {
-        throw std::runtime_error(fmt::format("no picture of map '{}': {}", mapName, e.what()));
-    }
+    return DrawMapPicture(LoadForPicture(mapName), unlocked);
 }
 
 const std::vector<engine::SpritePtr>& MapPictures(bool unlocked) {
+    // Index 1 the open look, 0 the locked one; both are made together, the locked one from a
+    // copy of the open one's drawing.
     static std::array<std::vector<engine::SpritePtr>, 2> pictures;
-    std::vector<engine::SpritePtr>& look = pictures[unlocked ? 1 : 0];
-    if (look.empty()) {
-        std::vector<engine::SpritePtr> drawn;
+    if (pictures[0].empty()) {
+        std::array<std::vector<engine::SpritePtr>, 2> drawn;
         for (int map = 1; map <= MAP_PICTURE_COUNT; ++map) {
             const std::string name = std::to_string(map);
-            drawn.push_back(
-                engine::Sprite::FromTexture(fmt::format("Map{}{}", name, unlocked ? "On" : "Off"),
-                                            DrawMapPicture(name, unlocked)));
+            Raster raster = DrawArena(LoadForPicture(name), MAP_PICTURE_SIZE);
+            drawn[1].push_back(
+                engine::Sprite::FromTexture(fmt::format("Map{}On", name), raster.ToTexture()));
+            Lock(raster, MAP_PICTURE_SIZE);
+            drawn[0].push_back(
+                engine::Sprite::FromTexture(fmt::format("Map{}Off", name), raster.ToTexture()));
         }
-        look = std::move(drawn);
+        pictures = std::move(drawn);
     }
-    return look;
+    return pictures[unlocked ? 1 : 0];
 }
 
 engine::SpritePtr MapPictureBackground(bool unlocked) {
