@@ -40,7 +40,7 @@ constexpr float CAMERA_HEIGHT = 30.0f;
 // The character in the upper half of the screen; with the shop open, higher up, over the
 // shop's sheet.
 constexpr Vector3 CAMERA_AT_MENU{0.0f, CAMERA_HEIGHT, -2.25f};
-constexpr Vector3 CAMERA_AT_SHOP{0.0f, CAMERA_HEIGHT, -3.6f};
+constexpr Vector3 CAMERA_AT_SHOP{0.0f, CAMERA_HEIGHT, -3.45f};
 constexpr Vector3 MODEL_TURN_SPEED{0.0f, 30.0f, 0.0f};
 // Long enough for most names, short enough for the tag over a character in a match.
 constexpr int NAME_LENGTH = 12;

@@ -183,9 +183,9 @@ TEST(MenuRunTest, ANamedPlayerBuysAndWearsASkinThenStartsArmedInTheArenaOfTheLev
     EXPECT_EQ(LastPref(trace, "Skin"), 2);
     EXPECT_EQ(LastPref(trace, "spawn_weapon"), 1);
     const Json prefs = Json::parse(ReadAll(dir / "data" / "prefs.json"));
-    EXPECT_EQ(prefs["player_name"], "Astro");
-    EXPECT_EQ(prefs["Skin"], 2);
-    EXPECT_EQ(prefs["spawn_weapon"], 1);
+    EXPECT_EQ(prefs.value("player_name", Json()), "Astro");
+    EXPECT_EQ(prefs.value("Skin", Json()), 2);
+    EXPECT_EQ(prefs.value("spawn_weapon", Json()), 1);
 
     const std::string bytes = ReadAll(dir / "data" / "data.dat");
     const GameData after =
