@@ -679,3 +679,17 @@ void PhysicsWorld::OverlapCircle(Vector3 center, float radius, std::vector<Shape
 }
 
 }  // namespace engine
+
+// Box2D times every step, and every island within it, for a profile that only its own test
+// bed reads; on Linux each reading is a gettimeofday, and with twenty characters each an
+// island of its own that was a tenth of a fight's frame (bench/ScenesBench.cpp). The packaged
+// library is built with that timing on and calls its timer through the dynamic linker, so
+// these definitions in the program take its place: the profile reads 0 and nothing asks the
+// clock.
+b2Timer::b2Timer() = default;
+
+void b2Timer::Reset() {}
+
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
