@@ -36,8 +36,6 @@ constexpr const char* JOYSTICK = "PlayerController";
 constexpr const char* SPEED = "Speed";
 constexpr const char* IS_SLIDING = "IsSliding";
 
-// How far from a wanted point the navigation mesh may be for the point to count.
-constexpr float NAV_MESH_REACH = 4.0f;
 // A joystick pushed less than this (squared) is the thumb resting on it: stand still.
 constexpr float MOVE_DEAD_ZONE = 0.1f;
 constexpr float SLIDE_SECONDS = 0.5f;
@@ -356,20 +354,30 @@ void CharacterBase::CheckForCharacterOnNavMesh() {
     if (state == CharacterState::Killed) {
         return;
     }
-    // A switched-off agent (sliding, stunned) is never on the mesh and takes no warp.
-    if (!navAgent->isOnNavMesh()) {
+    // A switched-off agent (sliding, stunned) is never on the mesh and takes no warp: no point
+    // looking for where it would go.
+    if (!navAgent->isOnNavMesh() && navAgent->isActiveAndEnabled()) {
         navAgent->Warp(GetProjectiledPositionOnNavMesh(transform().position()));
     }
 }
 
 void CharacterBase::StabilizePlayerUI() {
-    const engine::Quaternion upright = engine::Quaternion::identity();
-    panelName->transform().SetRotation(upright);
+    // The tag and the bars hang from the character: undoing its turn, worked out once, keeps
+    // each of them upright in the world.
+    const engine::Quaternion undoTurn = transform().rotation().Inverse();
+    const auto keepUpright = [&](engine::Transform& overhead) {
+        if (overhead.parent() == &transform()) {
+            overhead.SetLocalRotation(undoTurn);
+        } else {
+            overhead.SetRotation(engine::Quaternion::identity());
+        }
+    };
+    keepUpright(panelName->transform());
     if (sliderSlideHolder) {
-        sliderSlideHolder->transform().SetRotation(upright);
+        keepUpright(sliderSlideHolder->transform());
     }
     if (sliderWeaponHolder) {
-        sliderWeaponHolder->transform().SetRotation(upright);
+        keepUpright(sliderWeaponHolder->transform());
     }
 }
 

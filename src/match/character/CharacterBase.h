@@ -11,6 +11,7 @@
 // Items and kills, and the bots' decisions, add to this component in their own files.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "match/sound/PlayerCharacter.h"
 
 namespace engine {
+class NavMesh;
 class NavMeshAgent;
 class Rigidbody;
 class SpriteRenderer;
@@ -132,6 +134,9 @@ class CharacterBase : public engine::Component, public IMessageHandle, public IP
     void OnCollisionStay(const engine::Collision& collision) override;
 
   private:
+    // How far from a wanted point the navigation mesh may be for the point to count.
+    static constexpr float NAV_MESH_REACH = 4.0f;
+
     void CheckForMove();
     void TakeInput();
     // --- a bot's decisions (CharacterBot.cpp); each routine ends at once on the player.
@@ -166,6 +171,15 @@ class CharacterBase : public engine::Component, public IMessageHandle, public IP
 
     bool isSliding_ = false;
     bool isPlayer_ = false;
+    // A bot's last goal and its point on the mesh (none when the mesh is too far from it):
+    // most steps a bot heads for the same roaming point or lying item as the step before, and
+    // the look-up was the dearest part of its step.
+    struct ProjectedGoal {
+        const engine::NavMesh* mesh = nullptr;
+        engine::Vector3 goal;
+        std::optional<engine::Vector3> onMesh;
+    };
+    ProjectedGoal botGoal_;
     std::string characterName_;
     int kills_ = 0;
     int killingSpree_ = 0;

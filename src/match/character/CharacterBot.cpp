@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavigationSystem.h"
 #include "foundation/Utils.h"
 #include "match/character/CharacterBase.h"
 #include "match/drops/ItemOnGround.h"
@@ -54,7 +56,15 @@ void CharacterBase::FindRandomTargetPos() {
 }
 
 Vector3 CharacterBase::BotDestination() {
-    return GetProjectiledPositionOnNavMesh(target ? target->transform().position() : targetPos);
+    const Vector3 goal = target ? target->transform().position() : targetPos;
+    const engine::NavMesh* mesh = engine::NavigationSystem::Get().mesh();
+    if (mesh == nullptr) {
+        return transform().position();
+    }
+    if (mesh != botGoal_.mesh || goal != botGoal_.goal) {
+        botGoal_ = {mesh, goal, mesh->SamplePosition(goal, NAV_MESH_REACH)};
+    }
+    return botGoal_.onMesh.value_or(transform().position());
 }
 
 void CharacterBase::HandleBotMessage(const Message& message) {
