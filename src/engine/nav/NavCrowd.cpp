@@ -32,6 +32,11 @@ constexpr float COLLISION_QUERY_RADII = 5.0f;
 constexpr float SAME_DESTINATION_SQR = 0.01f * 0.01f;
 // An agent this close to its destination has arrived.
 constexpr float ARRIVED = 0.01f;
+// Frame lengths summed in single precision miss a planning step by a little; this close to
+// a step is a step.
+constexpr float ON_TIME = 1e-6f;
+// A coasting move looks no farther than the polygons it crosses in a frame.
+constexpr int COAST_QUERY_NODES = 64;
 
 dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
     dtCrowdAgentParams d{};
@@ -82,13 +87,78 @@ struct NavCrowd::Impl {
     };
 
     dtCrowd* crowd = nullptr;
+    // The crowd keeps its own query to itself; coasting moves agents through this one.
+    dtNavMeshQuery* coastQuery = nullptr;
     std::vector<Agent> agents;
     // The indices of the live agents, in order: the crowd has room for many more than a
     // match walks, and the frame's pass over the agents goes through these alone.
     std::vector<int> live;
     float maxAgentRadius = 0.0f;
+    float planningStep = 0.0f;
+    // Game time since the last plan, the frame that planned included.
+    float sincePlan = 0.0f;
 
-    ~Impl() { dtFreeCrowd(crowd); }
+    ~Impl() {
+        dtFreeNavMeshQuery(coastQuery);
+        dtFreeCrowd(crowd);
+    }
+
+    // One step of DetourCrowd over the frame's `dt` seconds, then our own end of each path.
+    // The velocities stood for the `span` seconds since the last plan and will stand about as
+    // long again: they may change now by as much as the accelerations allow over that span.
+    void Plan(float dt, float span) {
+        const float catchUp = span / dt;
+        if (catchUp > 1.0f) {
+            for (const int index : live) {
+                crowd->getEditableAgent(index)->params.maxAcceleration =
+                    agents[static_cast<std::size_t>(index)].params.acceleration * catchUp;
+            }
+        }
+        crowd->update(dt, nullptr);
+        if (catchUp > 1.0f) {
+            for (const int index : live) {
+                crowd->getEditableAgent(index)->params.maxAcceleration =
+                    agents[static_cast<std::size_t>(index)].params.acceleration;
+            }
+        }
+        for (const int index : live) {
+            Agent& a = agents[static_cast<std::size_t>(index)];
+            if (a.stopped || !a.hasDestination || a.course == Agent::Course::Arrived ||
+                crowd->getAgent(index)->state != DT_CROWDAGENT_STATE_WALKING) {
+                continue;
+            }
+            if (a.course == Agent::Course::Following) {
+                CheckTheEndOfThePath(index, span);
+            } else {
+                Approach(index, span);
+            }
+        }
+    }
+
+    // Between plans the walkers go on at the velocities last planned, along the floor as
+    // DetourCrowd moves them (round no one: the next plan keeps them apart).
+    void Coast(float dt) {
+        for (const int index : live) {
+            dtCrowdAgent* ag = crowd->getEditableAgent(index);
+            if (ag->state != DT_CROWDAGENT_STATE_WALKING || dtVlenSqr(ag->vel) == 0.0f) {
+                continue;
+            }
+            float next[3];
+            dtVmad(next, ag->npos, ag->vel, dt);
+            const Agent& a = agents[static_cast<std::size_t>(index)];
+            const float end[3] = {a.destination.x, a.destination.y, a.destination.z};
+            if (a.course == Agent::Course::Approaching &&
+                dtVdist2DSqr(ag->npos, next) >= dtVdist2DSqr(ag->npos, end)) {
+                // The brakes come on at the next plan; meanwhile it stops on its destination
+                // rather than pass it.
+                next[0] = a.destination.x;
+                next[2] = a.destination.z;
+            }
+            ag->corridor.movePosition(next, coastQuery,
+                                      crowd->getFilter(ag->params.queryFilterType));
+            dtVcopy(ag->npos, ag->corridor.getPos());
+        }
+    }
 
     Agent& At(NavAgentId id) {
         if (!IsLive(id)) {
@@ -227,16 +297,21 @@ struct NavCrowd::Impl {
     }
 };
 
-NavCrowd::NavCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius)
+NavCrowd::NavCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius, float planningStep)
     : impl_(std::make_unique<Impl>()) {
     impl_->crowd = dtAllocCrowd();
-    if (impl_->crowd == nullptr || capacity <= 0 ||
-        !impl_->crowd->init(capacity, maxAgentRadius, mesh.DetourMesh())) {
-        throw std::runtime_error(
-            fmt::format("NavCrowd: DetourCrowd could not be set up for {} agents of radius {}",
-                        capacity, maxAgentRadius));
+    impl_->coastQuery = dtAllocNavMeshQuery();
+    if (impl_->crowd == nullptr || impl_->coastQuery == nullptr || capacity <= 0 ||
+        !(planningStep >= 0.0f) ||
+        !impl_->crowd->init(capacity, maxAgentRadius, mesh.DetourMesh()) ||
+        dtStatusFailed(impl_->coastQuery->init(mesh.DetourMesh(), COAST_QUERY_NODES))) {
+        throw std::runtime_error(fmt::format(
+            "NavCrowd: DetourCrowd could not be set up for {} agents of radius {} planned every "
+            "{} s",
+            capacity, maxAgentRadius, planningStep));
     }
     impl_->maxAgentRadius = maxAgentRadius;
+    impl_->planningStep = planningStep;
     impl_->agents.resize(static_cast<std::size_t>(capacity));
     impl_->live.reserve(static_cast<std::size_t>(capacity));
     for (int i = 0; i < 4; ++i) {
@@ -375,19 +450,13 @@ void NavCrowd::Update(float dt) {
     if (!(dt > 0.0f)) {
         return;
     }
-    impl_->crowd->update(dt, nullptr);
-    for (const int index : impl_->live) {
-        Impl::Agent& a = impl_->agents[static_cast<std::size_t>(index)];
-        if (a.stopped || !a.hasDestination || a.course == Impl::Agent::Course::Arrived ||
-            impl_->crowd->getAgent(index)->state != DT_CROWDAGENT_STATE_WALKING) {
-            continue;
-        }
-        if (a.course == Impl::Agent::Course::Following) {
-            impl_->CheckTheEndOfThePath(index, dt);
-        } else {
-            impl_->Approach(index, dt);
-        }
+    impl_->sincePlan += dt;
+    if (impl_->sincePlan + ON_TIME < impl_->planningStep) {
+        impl_->Coast(dt);
+        return;
     }
+    impl_->Plan(dt, std::max(impl_->sincePlan, dt));
+    impl_->sincePlan = 0.0f;
 }
 
 Vector3 NavCrowd::Position(NavAgentId agent) const {

@@ -14,6 +14,12 @@
 // Obstacle avoidance samples candidate velocities; its quality sets how many. Low is the
 // default: 100 agents wandering a 60 × 60 arena update in 0.25 ms, against 0.20 ms with none
 // and 0.38 ms with High (bench/PhysicsNavBench.cpp).
+//
+// With a planning step, DetourCrowd plans (follows paths, steers round others, changes
+// velocities) once per step of that many seconds rather than at every Update, a step ahead of
+// the time shown; Position() and Velocity() read the agent's way between the last two plans at
+// the time shown, so an agent still moves on at every Update, within its speed and its
+// acceleration. A new destination, a stop or a new speed is taken up at the next plan.
 
 #include <memory>
 
@@ -45,9 +51,11 @@ struct NavAgentId {
 
 class NavCrowd {
   public:
-    // Room for `capacity` agents of a radius up to maxAgentRadius; throws std::runtime_error
-    // when DetourCrowd cannot be set up.
-    NavCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius = 0.5f);
+    // Room for `capacity` agents of a radius up to maxAgentRadius, planned once per
+    // `planningStep` seconds (0: at every Update); throws std::runtime_error when DetourCrowd
+    // cannot be set up.
+    NavCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius = 0.5f,
+             float planningStep = 0.0f);
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;
@@ -71,7 +79,8 @@ class NavCrowd {
     void SetStopped(NavAgentId agent, bool stopped);
     bool IsStopped(NavAgentId agent) const;
     // Moves the agent at once to the mesh point nearest `position`, at rest, keeping its
-    // destination; false, leaving the agent where it was, when the point is off the mesh.
+    // destination (it sets off at the next plan); false, leaving the agent where it was, when
+    // the point is off the mesh.
     bool Warp(NavAgentId agent, Vector3 position);
 
     void Update(float dt);

@@ -21,12 +21,18 @@ class NavMeshSurface : public Component {
     // not, and 256 places were a tenth of a match's frame.
     static constexpr int CROWD_CAPACITY = 64;
     static constexpr float MAX_AGENT_RADIUS = 1.0f;
+    // The crowd plans its walkers' ways this often (NavCrowd), and they move on between plans
+    // at every frame. Planning at every frame was two fifths of a 20-character fight's frame
+    // (bench/ScenesBench.cpp).
+    static constexpr float PLANNING_STEP = 1.0f / 30.0f;
 
-    explicit NavMeshSurface(NavMesh mesh, int crowdCapacity = CROWD_CAPACITY)
-        : mesh_(std::move(mesh)), crowdCapacity_(crowdCapacity) {}
+    explicit NavMeshSurface(NavMesh mesh, int crowdCapacity = CROWD_CAPACITY,
+                            float planningStep = PLANNING_STEP)
+        : mesh_(std::move(mesh)), crowdCapacity_(crowdCapacity), planningStep_(planningStep) {}
 
     const NavMesh& mesh() const { return mesh_; }
     int crowdCapacity() const { return crowdCapacity_; }
+    float planningStep() const { return planningStep_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -34,6 +40,7 @@ class NavMeshSurface : public Component {
   private:
     NavMesh mesh_;
     int crowdCapacity_;
+    float planningStep_;
 };
 
 }  // namespace engine

@@ -40,7 +40,7 @@ void NavigationSystem::Rebuild() {
     }
     const NavMeshSurface& surface = *surfaces_.back();
     crowd_ = std::make_unique<NavCrowd>(surface.mesh(), surface.crowdCapacity(),
-                                        NavMeshSurface::MAX_AGENT_RADIUS);
+                                        NavMeshSurface::MAX_AGENT_RADIUS, surface.planningStep());
     for (NavMeshAgent* agent : agents_) {
         agent->Join(*crowd_);
     }

@@ -329,3 +329,95 @@ TEST_F(NavCrowdTest, AgentsInReusedPlacesBrakeOntoTheirDestinationsLikeTheFirst)
     UpdateUntilAtRest(keeps, 10.0f);
     EXPECT_NEAR(Vector3::Distance(crowd.Position(keeps), {-15.0f, 0.0f, 3.0f}), 0.0f, 0.02f);
 }
+
+// A crowd planned less often than it is updated still moves its walkers on at every update,
+// never faster than their speed; their velocities change at the plans only, yet gather speed
+// at their acceleration; and it brings them where, and about when, a crowd planned at every
+// update does.
+struct PlanningCase {
+    const char* label;
+    float planningStep;
+    float dt;
+};
+
+class PlannedCrowdTest : public ::testing::TestWithParam<PlanningCase> {};
+
+TEST_P(PlannedCrowdTest, WalkerMovesOnAtEveryUpdateWithinItsSpeedAndAcceleration) {
+    const PlanningCase c = GetParam();
+    const NavMesh mesh = Hall();
+    NavCrowd crowd(mesh, 2, 0.5f, c.planningStep);
+    const Vector3 end{15.0f, 0.0f, 0.0f};
+    const NavAgentId agent = crowd.AddAgent({-15.0f, 0.0f, 0.0f}, Walker());
+    ASSERT_TRUE(crowd.SetDestination(agent, end));
+    // The longest a velocity stands: a plan's span, or one update when updates are longer.
+    const float span = std::max(c.planningStep, c.dt);
+
+    float t = 0.0f;
+    Vector3 position = crowd.Position(agent);
+    Vector3 velocity = crowd.Velocity(agent);
+    float fastestMove = 0.0f;
+    float largestChange = 0.0f;
+    float speedAtHalfASecond = 0.0f;
+    int standingUpdates = 0;
+    while (t < 10.0f && Vector3::Distance(crowd.Position(agent), end) > 0.05f) {
+        crowd.Update(c.dt);
+        t += c.dt;
+        const Vector3 p = crowd.Position(agent);
+        const Vector3 v = crowd.Velocity(agent);
+        fastestMove = std::max(fastestMove, (p - position).magnitude() / c.dt);
+        largestChange = std::max(largestChange, (v - velocity).magnitude());
+        if (t > span + c.dt && t < 7.0f && p == position) {
+            ++standingUpdates;
+        }
+        if (speedAtHalfASecond == 0.0f && t >= 0.25f) {
+            speedAtHalfASecond = v.magnitude();
+        }
+        position = p;
+        velocity = v;
+    }
+    EXPECT_EQ(standingUpdates, 0) << "on its way between plans too";
+    EXPECT_LE(fastestMove, 4.0f * 1.01f);
+    EXPECT_LE(largestChange, 8.0f * span * 1.01f);
+    EXPECT_NEAR(speedAtHalfASecond, 8.0f * 0.25f, 8.0f * span) << "gathering speed at 8 per s²";
+    // 30 units at 4 per second, a quarter second to get going, a little to slow down.
+    EXPECT_GT(t, 7.5f);
+    EXPECT_LT(t, 8.5f + span);
+    float atRest = 0.0f;
+    while (atRest < 2.0f && crowd.Velocity(agent).magnitude() > 1e-3f) {
+        crowd.Update(c.dt);
+        atRest += c.dt;
+    }
+    EXPECT_LT(atRest, 2.0f);
+    EXPECT_NEAR(Vector3::Distance(crowd.Position(agent), end), 0.0f, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PlannedCrowdTest,
+    ::testing::Values(PlanningCase{"AtEveryUpdate", 0.0f, DT},
+                      PlanningCase{"EveryOtherFrame", 1.0f / 30.0f, 1.0f / 60.0f},
+                      PlanningCase{"EveryThirdFrame", 0.05f, 1.0f / 60.0f},
+                      PlanningCase{"UpdatesLongerThanAStep", 1.0f / 30.0f, 0.05f}),
+    [](const auto& param) { return std::string(param.param.label); });
+
+TEST(PlannedCrowdWarpTest, AWarpBetweenPlansPutsTheWalkerDownAtOnceAndItWalksOn) {
+    const NavMesh mesh = Hall();
+    NavCrowd crowd(mesh, 2, 0.5f, 0.05f);
+    const Vector3 end{15.0f, 0.0f, 0.0f};
+    const NavAgentId agent = crowd.AddAgent({-15.0f, 0.0f, 0.0f}, Walker());
+    crowd.SetDestination(agent, end);
+    // Walking, and a frame past a plan.
+    for (int i = 0; i < 40; ++i) {
+        crowd.Update(1.0f / 60.0f);
+    }
+    ASSERT_GT(crowd.Velocity(agent).magnitude(), 1.0f);
+
+    ASSERT_TRUE(crowd.Warp(agent, {10.0f, 0.0f, 3.0f}));
+    crowd.Update(1.0f / 60.0f);
+    EXPECT_NEAR(Vector3::Distance(crowd.Position(agent), {10.0f, 0.0f, 3.0f}), 0.0f, 1e-3f)
+        << "at rest until the next plan";
+    EXPECT_EQ(crowd.Velocity(agent), Vector3::zero());
+    for (int i = 0; i < 600; ++i) {
+        crowd.Update(1.0f / 60.0f);
+    }
+    EXPECT_NEAR(Vector3::Distance(crowd.Position(agent), end), 0.0f, 0.02f);
+}
