@@ -6,7 +6,8 @@
 // When the player falls depends on the bots, so the run is found step by step: a run without
 // input shows the first fall, a run that revives then shows the second (a seed whose revived
 // player outlives the match is passed over for the next), and the last runs leave from the
-// result screen a moment after it, once with double coins and once without.
+// result screen a moment after it (and after the network has a new video ready), once with
+// double coins and once without.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +112,18 @@ bool Is(const Json& line, const char* kind, const char* field, const std::string
     return line["kind"] == kind && line.contains(field) && line[field] == value;
 }
 
+// Real time of the first rewarded video the mediation network has ready after `after`, if any.
+std::optional<double> VideoReadyAfter(const std::vector<Json>& trace, double after) {
+    for (const Json& line : trace) {
+        if (line["rt"].get<double>() > after && line["kind"] == "ad" &&
+            line.value("event", "") == "rewarded_video_availability_changed" &&
+            line.value("available", false)) {
+            return line["rt"].get<double>();
+        }
+    }
+    return std::nullopt;
+}
+
 // Real times of the player's falls, in order.
 std::vector<double> Falls(const std::vector<Json>& trace) {
     std::vector<double> falls;
@@ -158,6 +172,8 @@ TEST_F(EndOfMatchRunTest, ReviveByVideoFallAgainAndLeaveWithDoubleCoins) {
     std::string seed;
     Json steps;
     double secondFall = 0.0;
+    // The network loads a new video after the revive's: the double-coins tap waits for it.
+    double videoReady = 0.0;
     for (const char* candidate : SEEDS) {
         const std::string run = std::string("seed") + candidate;
         const std::vector<double> unaided =
@@ -171,15 +187,17 @@ TEST_F(EndOfMatchRunTest, ReviveByVideoFallAgainAndLeaveWithDoubleCoins) {
         const std::vector<Json> revived = Play(run + "-revived", candidate, steps, 120.0);
         ASSERT_EQ(Lines(revived, "bus", "type", "OnPlayerRevive").size(), 1u) << run;
         const std::vector<double> falls = Falls(revived);
-        if (falls.size() == 2) {
+        const std::optional<double> ready = VideoReadyAfter(revived, firstFall + 1.0);
+        if (falls.size() == 2 && ready.has_value()) {
             seed = candidate;
             secondFall = falls[1];
+            videoReady = *ready;
             break;
         }
     }
     ASSERT_FALSE(seed.empty()) << "in none of the matches did the bots knock the player out twice";
 
-    const double tap = secondFall + TAP_AFTER_END;
+    const double tap = std::max(secondFall + TAP_AFTER_END, videoReady + 0.1);
     Json doubled = steps;
     doubled.push_back(Step(tap, "click", "target", "DoubleCoins"));
     doubled.push_back(Step(tap + VIDEO_SECONDS, "ad", "answer", "complete"));
