@@ -186,8 +186,11 @@ void RoutineScheduler::Finish(RoutineState* state) {
     if (state->owner != nullptr) {
         state->owner->ReleaseRoutine(state);
     }
-    auto waiters = std::move(state->waiters);
-    for (RoutineRef& waiter : waiters) {
+    RoutineRef waiter = std::move(state->firstWaiter);
+    state->lastWaiter = nullptr;
+    for (RoutineRef next; waiter; waiter = std::move(next)) {
+        // Taken first: a waiter resumed below may go on to wait for another routine.
+        next = std::move(waiter->nextWaiter);
         if (waiter->finished || waiter->stopRequested) {
             continue;
         }
@@ -227,7 +230,11 @@ void RoutineScheduler::AddWaiter(RoutineState* target, Routine::Handle waiter) {
     RoutineState* state = waiter.promise().state;
     state->current = waiter;
     ++state->waitToken;
-    target->waiters.emplace_back(state);
+    state->nextWaiter = {};
+    RoutineRef& link =
+        target->lastWaiter != nullptr ? target->lastWaiter->nextWaiter : target->firstWaiter;
+    link = RoutineRef(state);
+    target->lastWaiter = state;
 }
 
 bool RoutineScheduler::Due(const Entry& entry, int64_t now) const {

@@ -21,8 +21,12 @@ class RoutineState {
     bool stopRequested = false;
     uint32_t waitToken = 0;  // bumped at every suspension so stale queue entries are ignored
     int refs = 0;
-    size_t ownerIndex = 0;            // position in the owner's list, for removal in O(1)
-    std::vector<RoutineRef> waiters;  // routines awaiting this one's end
+    size_t ownerIndex = 0;  // position in the owner's list, for removal in O(1)
+    // The routines awaiting this one's end, in the order they began to wait, linked through
+    // their nextWaiter: a routine awaits one other at a time, so a wait allocates nothing.
+    RoutineRef firstWaiter;
+    RoutineState* lastWaiter = nullptr;
+    RoutineRef nextWaiter;
 
     // One record per started routine: kept in the small-block pool like the frames.
     static void* operator new(std::size_t size) { return small_block_pool::Allocate(size); }

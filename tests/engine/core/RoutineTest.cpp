@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
@@ -259,4 +260,44 @@ TEST_F(RoutineTest, EndOfFrameWaitsRunAfterLateUpdate) {
     l->StartRoutine(l->Run());
     Step(2);
     EXPECT_EQ(l->order, (std::vector<std::string>{"late", "end", "late"}));
+}
+
+// Several routines may await one: they go on in the order they began to wait, one stopped
+// meanwhile stays stopped, and each may then await another. Waiting takes no memory.
+TEST_F(RoutineTest, RoutinesAwaitingOneGoOnInTheOrderTheyBeganToWait) {
+    struct Party : Component {
+        bool firstOpen = false;
+        bool secondOpen = false;
+        std::vector<int> order;
+        RoutineHandle first;
+        RoutineHandle second;
+        Routine Gate(const bool* open) {
+            co_await engine::WaitUntil([open] { return *open; });
+        }
+        Routine Guest(int id) {
+            co_await first;
+            order.push_back(id);
+            co_await second;
+            order.push_back(10 + id);
+        }
+    };
+    auto* party = GameObject::Create("party")->AddComponent<Party>();
+    party->order.reserve(8);
+    party->first = party->StartRoutine(party->Gate(&party->firstOpen));
+    party->second = party->StartRoutine(party->Gate(&party->secondOpen));
+    party->StartRoutine(party->Guest(1));
+    const RoutineHandle stopped = party->StartRoutine(party->Guest(2));
+    party->StartRoutine(party->Guest(3));
+    party->StopRoutine(stopped);
+    Step(2);
+
+    party->firstOpen = true;
+    const long before = allocation_counter::Allocations();
+    Step();
+    EXPECT_EQ(allocation_counter::Allocations() - before, 0)
+        << "three guests moved from one gate to the next";
+    EXPECT_EQ(party->order, (std::vector<int>{1, 3}));
+    party->secondOpen = true;
+    Step();
+    EXPECT_EQ(party->order, (std::vector<int>{1, 3, 11, 13}));
 }
