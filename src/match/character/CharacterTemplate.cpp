@@ -132,6 +132,21 @@ void BuildCharacter(GameObject& root, const SkinLook& look) {
     character->slideSpeedMultiplier = CHARACTER_SLIDE_SPEED_MULTIPLIER;
     agent->SetSpeed(character->speed);
 
+    // The body and the item holder (which carries the hat) come first: a model that only shows
+    // the character, such as the main menu's, keeps the first two children and no others.
+    GameObject* animatorObject = Child(root, "Animator");
+    auto* animator = animatorObject->AddComponent<CharacterAnimator>();
+    CharacterView* body = Body(*animatorObject, "Body", look);
+    animator->view = body;
+    animator->stepSound = body->gameObject()->AddComponent<StepSoundPlayer>();
+    character->animator = animator;
+    character->mainCharacter = body->gameObject();
+    character->meshBodyMainCharacter = body;
+
+    GameObject* holder = Child(root, "ItemHolder");
+    holder->transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+    character->itemHolder = &holder->transform();
+
     GameObject* shadow = Child(root, "Shadow");
     auto* blob = shadow->AddComponent<ShapeRenderer>();
     blob->shape = ShapeKind::Circle;
@@ -157,24 +172,11 @@ void BuildCharacter(GameObject& root, const SkinLook& look) {
     chevron->color = Color(1.0f, 1.0f, 1.0f, 0.85f);
     character->pointer = pointer;
 
-    GameObject* animatorObject = Child(root, "Animator");
-    auto* animator = animatorObject->AddComponent<CharacterAnimator>();
-    CharacterView* body = Body(*animatorObject, "Body", look);
-    animator->view = body;
-    animator->stepSound = body->gameObject()->AddComponent<StepSoundPlayer>();
-    character->animator = animator;
-    character->mainCharacter = body->gameObject();
-    character->meshBodyMainCharacter = body;
-
     CharacterView* dead = Body(root, "DeadBody", look);
     dead->SetPose(CharacterPose::Dead);
     dead->gameObject()->SetActive(false);
     character->deadAnimation = dead->gameObject();
     character->meshesBodyDeadCharacter = {dead};
-
-    GameObject* holder = Child(root, "ItemHolder");
-    holder->transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
-    character->itemHolder = &holder->transform();
 
     character->fxShield = Effect(root, "FxShield", "Shield");
     // The appearance burst puts itself away once done, so the next set-up shows it afresh.

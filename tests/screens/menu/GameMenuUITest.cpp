@@ -274,6 +274,7 @@ TEST_F(GameMenuUITest, AHatChoiceReplacesOnlyTheHatAndASkinChoiceRebuildsWithThe
     EXPECT_EQ(menu->hatModel->GetComponent<HatModel>()->shape, crown);
     EXPECT_EQ(menu->hatModel->transform().parent(),
               menu->skinModel->GetComponent<CharacterBase>()->itemHolder);
+    EXPECT_EQ(Body()->hat, crown) << "the body the menu shows wears the chosen hat";
 }
 
 struct ShopCase {
