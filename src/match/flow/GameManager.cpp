@@ -333,7 +333,8 @@ void GameManager::RevivePlayer() {
     }
     player_->transform().SetPosition(RevivePosition());
     player_->gameObject()->SetActive(true);
-    player_->Setup(true, DataManager::Instance()->CharacterName());
+    // Under the name it fell with: a player without a name of its own keeps the drawn one.
+    player_->Setup(true, player_->CharacterName());
     charactersAlive.push_back(player_);
     MessageManager::Instance()->SendMessage(Message(ZunMessageType::OnPlayerRevive));
 }

@@ -212,9 +212,12 @@ TEST_F(GameManagerTest, AReviveComesBackAtLeastFiveUnitsFromWhereThePlayerFell) 
     StartMatch([&](GameManager& m) { m.panelRevive = &offer; });
     RunToPlay();
     CharacterBase* player = match->Player();
+    // A player who has not named itself plays under a drawn name, and comes back under it.
+    const std::string name = player->CharacterName();
     player->Die();
     ASSERT_EQ(match->charactersAlive.size(), 3u);
     match->RevivePlayer();
+    EXPECT_EQ(player->CharacterName(), name);
     EXPECT_EQ(match->charactersAlive.size(), 4u);
     EXPECT_EQ(match->charactersAlive.back(), player);
     EXPECT_EQ(Bus("OnPlayerRevive").size(), 1u);
