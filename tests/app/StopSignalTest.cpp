@@ -4,17 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,18 +18,12 @@
 #include <nlohmann/json.hpp>
 
 #include "data/DataManager.h"
+#include "support/Program.h"
 #include "support/Scratch.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The lines of `text` that are complete (a kill may cut the last one short).
 std::vector<std::string> CompleteLines(const std::string& text) {
@@ -49,23 +39,13 @@ std::vector<std::string> CompleteLines(const std::string& text) {
 // The program running headless, with no end of its own, its output in `dir`.
 class Program {
   public:
-    explicit Program(const fs::path& dir) : dir_(dir) {
-        const std::vector<std::string> arguments = {SA_PROGRAM,   "--headless",
-                                                    "--data-dir", (dir / "data").string(),
-                                                    "--trace",    (dir / "t.jsonl").string()};
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "stderr").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        spawned_ = posix_spawn(&pid_, SA_PROGRAM, &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
+    explicit Program(const fs::path& dir)
+        : dir_(dir),
+          pid_(testing_support::StartProgram(SA_PROGRAM,
+                                             {"--headless", "--data-dir", (dir / "data").string(),
+                                              "--trace", (dir / "t.jsonl").string()},
+                                             dir / "stderr")),
+          spawned_(pid_ >= 0) {}
     ~Program() {
         if (spawned_ && !reaped_) {
             ::kill(pid_, SIGKILL);
@@ -81,7 +61,8 @@ class Program {
     bool ReachedFrame(int64_t frame) const {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < limit) {
-            const std::vector<std::string> lines = CompleteLines(ReadAll(dir_ / "t.jsonl"));
+            const std::vector<std::string> lines =
+                CompleteLines(testing_support::ReadAll(dir_ / "t.jsonl"));
             if (!lines.empty()) {
                 const auto last = nlohmann::json::parse(lines.back(), nullptr, false);
                 if (last.is_object() && last.value("frame", int64_t{0}) >= frame) {
@@ -111,7 +92,7 @@ class Program {
 
 // Every complete line parses as a trace line; returns their number.
 size_t ExpectWholeLines(const fs::path& trace) {
-    const std::vector<std::string> lines = CompleteLines(ReadAll(trace));
+    const std::vector<std::string> lines = CompleteLines(testing_support::ReadAll(trace));
     for (const std::string& line : lines) {
         const auto parsed = nlohmann::json::parse(line, nullptr, false);
         EXPECT_TRUE(parsed.is_object() && parsed.contains("frame") && parsed.contains("kind"))
@@ -128,7 +109,7 @@ TEST(StopSignalTest, SigintAndSigtermEndTheRunCleanlyWithTheTraceAndTheRecord) {
         testing_support::ScratchDir dir;
         Program program(dir.Path());
         ASSERT_TRUE(program.spawned());
-        ASSERT_TRUE(program.ReachedFrame(30)) << ReadAll(dir.Path() / "stderr");
+        ASSERT_TRUE(program.ReachedFrame(30)) << testing_support::ReadAll(dir.Path() / "stderr");
         // The record written when the run began goes: the one found afterwards is the save
         // made on the way out.
         ASSERT_TRUE(std::filesystem::remove(dir.Path() / "data" / "data.dat"));
@@ -136,15 +117,15 @@ TEST(StopSignalTest, SigintAndSigtermEndTheRunCleanlyWithTheTraceAndTheRecord) {
         ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
         EXPECT_EQ(WEXITSTATUS(status), 0);
 
-        const std::string trace = ReadAll(dir.Path() / "t.jsonl");
+        const std::string trace = testing_support::ReadAll(dir.Path() / "t.jsonl");
         EXPECT_TRUE(trace.ends_with('\n')) << "the last line is whole";
         EXPECT_GT(ExpectWholeLines(dir.Path() / "t.jsonl"), 0u);
-        const std::string save = ReadAll(dir.Path() / "data" / "data.dat");
+        const std::string save = testing_support::ReadAll(dir.Path() / "data" / "data.dat");
         EXPECT_EQ(DataManager::DecodeRecord(std::vector<std::uint8_t>(save.begin(), save.end())),
                   GameData{});
         // Without an end of its own the run says first how it can be stopped (the game's own
         // warnings may follow, such as an offline configuration fetch that gave up).
-        EXPECT_TRUE(ReadAll(dir.Path() / "stderr")
+        EXPECT_TRUE(testing_support::ReadAll(dir.Path() / "stderr")
                         .starts_with("slidearena: running headless until --max-seconds, a quit "
                                      "step of --script or Ctrl-C\n"));
     }

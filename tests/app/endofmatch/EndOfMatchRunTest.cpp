@@ -11,11 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -28,9 +23,8 @@
 
 #include "data/DataManager.h"
 #include "engine/io/AtomicFile.h"
+#include "support/Program.h"
 #include "support/Scratch.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,21 +49,21 @@ class EndOfMatchRunTest : public ::testing::Test {
         fs::create_directories(dir / "data");
         std::ofstream(dir / "data" / "prefs.json") << Json{{"player_name", PLAYER}}.dump();
         std::ofstream(dir / "script.json") << steps.dump();
-        const std::vector<std::string> arguments = {
-            SA_PROGRAM,      "--headless",
-            "--scene",       SCENE,
-            "--seed",        seed,
-            "--max-seconds", std::to_string(seconds),
-            "--trace",       (dir / "t.jsonl").string(),
-            "--data-dir",    (dir / "data").string(),
-            "--script",      (dir / "script.json").string()};
-        EXPECT_EQ(Run(arguments, dir / "stderr"), 0) << name;
-        std::vector<Json> lines;
-        std::ifstream in(dir / "t.jsonl");
-        for (std::string text; std::getline(in, text);) {
-            lines.push_back(Json::parse(text));
-        }
-        return lines;
+        const std::vector<std::string> arguments = {"--headless",
+                                                    "--scene",
+                                                    SCENE,
+                                                    "--seed",
+                                                    seed,
+                                                    "--max-seconds",
+                                                    std::to_string(seconds),
+                                                    "--trace",
+                                                    (dir / "t.jsonl").string(),
+                                                    "--data-dir",
+                                                    (dir / "data").string(),
+                                                    "--script",
+                                                    (dir / "script.json").string()};
+        EXPECT_EQ(testing_support::RunProgram(SA_PROGRAM, arguments, dir / "stderr"), 0) << name;
+        return testing_support::ReadTrace(dir / "t.jsonl");
     }
 
     GameData Saved(const std::string& name) const {
@@ -81,31 +75,6 @@ class EndOfMatchRunTest : public ::testing::Test {
     fs::path Dir(const std::string& name) const { return scratch.Path() / name; }
 
     testing_support::ScratchHome scratch;
-
-  private:
-    // Runs the program to its end; its exit code.
-    static int Run(const std::vector<std::string>& arguments, const fs::path& stderrFile) {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        pid_t pid = 0;
-        const bool spawned =
-            posix_spawn(&pid, SA_PROGRAM, &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        if (!spawned) {
-            return -1;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
 };
 
 bool Is(const Json& line, const char* kind, const char* field, const std::string& value) {

@@ -5,15 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,9 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "data/LevelData.h"
+#include "support/Program.h"
 #include "support/Scratch.h"
-
-extern char** environ;
 
 namespace {
 
@@ -46,41 +39,6 @@ const char* const SWEEP = R"([
   {"at": 20.45, "do": "joystick", "x": 0, "y": 1, "for": 0.3},
   {"at": 20.7, "do": "joystick", "x": 1, "y": 0, "for": 2.2}
 ])";
-
-// Runs the program to its end; its exit code.
-int RunProgram(const std::vector<std::string>& arguments, const fs::path& stderrFile) {
-    std::vector<std::string> all = {SA_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    const bool spawned =
-        posix_spawn(&pid, SA_PROGRAM, &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!spawned) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<Json> ReadTrace(const fs::path& file) {
-    std::vector<Json> lines;
-    std::ifstream in(file);
-    for (std::string text; std::getline(in, text);) {
-        lines.push_back(Json::parse(text));
-    }
-    return lines;
-}
 
 std::vector<Json> Bus(const std::vector<Json>& trace, const std::string& type) {
     std::vector<Json> out;
@@ -118,8 +76,8 @@ class MatchRunTest : public ::testing::Test {
             std::ofstream(dir / "sweep.json") << SWEEP;
             arguments.insert(arguments.end(), {"--script", (dir / "sweep.json").string()});
         }
-        EXPECT_EQ(RunProgram(arguments, dir / "stderr"), 0);
-        return ReadTrace(dir / "t.jsonl");
+        EXPECT_EQ(testing_support::RunProgram(SA_PROGRAM, arguments, dir / "stderr"), 0);
+        return testing_support::ReadTrace(dir / "t.jsonl");
     }
 
     static void DropRealTime(std::vector<Json>& trace) {
@@ -165,9 +123,7 @@ TEST_F(MatchRunTest, AnArenaPlaysAWholeMatchAndTheSameSeedPlaysItAgain) {
 
     // A new player's match is the level table's first row. Its bots fight: this seed's match
     // is over before the clock, at the kill that leaves one character standing.
-    std::ifstream table(fs::path(SA_ASSETS_DIR) / "level_data.json");
-    const std::string text((std::istreambuf_iterator<char>(table)),
-                           std::istreambuf_iterator<char>());
+    const std::string text = testing_support::ReadAll(fs::path(SA_ASSETS_DIR) / "level_data.json");
     const LevelData row = LevelDataWrapper::FromJson(text, "level_data.json").levelDatas.at(0);
     const auto kills = Bus(trace, "OnCharacterKilled");
     ASSERT_EQ(kills.size(), static_cast<size_t>(row.maxPlayer - 1));

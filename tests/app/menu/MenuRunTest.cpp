@@ -5,23 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "data/DataManager.h"
+#include "support/Program.h"
 #include "support/Scratch.h"
-
-extern char** environ;
 
 namespace {
 
@@ -56,45 +49,6 @@ const char* const SCRIPT = R"([
   {"at": 13.5, "do": "ad", "answer": "complete"}
 ])";
 
-int RunProgram(const std::vector<std::string>& arguments, const fs::path& stderrFile) {
-    std::vector<std::string> all = {SA_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    const bool spawned =
-        posix_spawn(&pid, SA_PROGRAM, &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!spawned) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<Json> ReadTrace(const fs::path& file) {
-    std::vector<Json> lines;
-    std::ifstream in(file);
-    for (std::string text; std::getline(in, text);) {
-        lines.push_back(Json::parse(text));
-    }
-    return lines;
-}
-
 std::vector<Json> Of(const std::vector<Json>& trace, const std::string& kind,
                      const std::string& field, const std::string& value) {
     std::vector<Json> out;
@@ -125,13 +79,15 @@ TEST(MenuRunTest, ANamedPlayerBuysAndWearsASkinThenStartsArmedInTheArenaOfTheLev
         .write(reinterpret_cast<const char*>(save.data()),
                static_cast<std::streamsize>(save.size()));
     std::ofstream(dir / "script.json") << SCRIPT;
-    ASSERT_EQ(RunProgram({"--headless", "--seed", "5", "--max-seconds", "30", "--script",
-                          (dir / "script.json").string(), "--trace", (dir / "t.jsonl").string(),
-                          "--data-dir", (dir / "data").string()},
-                         dir / "stderr"),
+    ASSERT_EQ(testing_support::RunProgram(
+                  SA_PROGRAM,
+                  {"--headless", "--seed", "5", "--max-seconds", "30", "--script",
+                   (dir / "script.json").string(), "--trace", (dir / "t.jsonl").string(),
+                   "--data-dir", (dir / "data").string()},
+                  dir / "stderr"),
               0)
-        << ReadAll(dir / "stderr");
-    const std::vector<Json> trace = ReadTrace(dir / "t.jsonl");
+        << testing_support::ReadAll(dir / "stderr");
+    const std::vector<Json> trace = testing_support::ReadTrace(dir / "t.jsonl");
     ASSERT_FALSE(trace.empty());
 
     // Every step found its target and did its part.
@@ -182,12 +138,12 @@ TEST(MenuRunTest, ANamedPlayerBuysAndWearsASkinThenStartsArmedInTheArenaOfTheLev
     EXPECT_EQ(LastPref(trace, "player_name"), "Astro");
     EXPECT_EQ(LastPref(trace, "Skin"), 2);
     EXPECT_EQ(LastPref(trace, "spawn_weapon"), 1);
-    const Json prefs = Json::parse(ReadAll(dir / "data" / "prefs.json"));
+    const Json prefs = Json::parse(testing_support::ReadAll(dir / "data" / "prefs.json"));
     EXPECT_EQ(prefs.value("player_name", Json()), "Astro");
     EXPECT_EQ(prefs.value("Skin", Json()), 2);
     EXPECT_EQ(prefs.value("spawn_weapon", Json()), 1);
 
-    const std::string bytes = ReadAll(dir / "data" / "data.dat");
+    const std::string bytes = testing_support::ReadAll(dir / "data" / "data.dat");
     const GameData after =
         DataManager::DecodeRecord(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     EXPECT_EQ(after.coin, 0);
