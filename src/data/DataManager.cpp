@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/BinaryStringStream.h"
 #include "engine/io/DataDirectory.h"
@@ -113,6 +114,17 @@ void DataManager::SaveData() {
     const std::vector<std::uint8_t> bytes = EncodeRecord(gameData);
     engine::DataDirectory::Ensure();
     engine::AtomicFile::Write(dataPath, bytes);
+    // The file itself is scrambled: the trace says in the clear what a save put in it.
+    if (engine::Trace::Enabled()) {
+        engine::Trace::Write("save", {{"file", FILE_NAME},
+                                      {"coin", gameData.coin},
+                                      {"level", gameData.level},
+                                      {"exp", gameData.exp},
+                                      {"countExp", gameData.countExp},
+                                      {"skins", gameData.skins},
+                                      {"hats", gameData.hats},
+                                      {"tutorials", gameData.tutorials}});
+    }
 }
 
 void DataManager::ResetData() {

@@ -73,6 +73,15 @@ TEST_F(SaveDataTest, RecordsComeBackFieldByFieldWithTheirListOrder) {
     for (const GameData& record : records) {
         data->gameData = record;
         data->SaveData();
+        // The trace shows in the clear what the scrambled file holds.
+        ASSERT_FALSE(trace.empty());
+        engine::Trace::Line shown = trace.back();
+        ASSERT_EQ(shown["kind"], "save");
+        EXPECT_EQ(shown["file"], "data.dat");
+        for (const char* common : {"frame", "t", "rt", "kind", "file"}) {
+            shown.erase(common);
+        }
+        EXPECT_EQ(shown, engine::Trace::Line::parse(record.ToJson()));
         data->gameData = GameData{};
         data->gameData.coin = 1;
         data->LoadData();
