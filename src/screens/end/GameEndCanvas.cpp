@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "match/view/MapPictures.h"
+#include "screens/effects/ScreenPalette.h"
 #include "screens/end/GameEndUI.h"
 #include "screens/end/ScoreboardElement.h"
 
@@ -30,11 +31,11 @@ namespace {
 constexpr int SORTING_ORDER = 30;
 // Nearly opaque: the match goes on behind a defeat, and its clock and names would show through.
 constexpr Color BACKDROP{0.04f, 0.05f, 0.1f, 0.97f};
-constexpr Color CARD{0.1f, 0.12f, 0.24f, 0.96f};
+using palette::CARD;
 constexpr Color PILL{1.0f, 1.0f, 1.0f, 0.08f};
-constexpr Color GOLD{1.0f, 0.8f, 0.22f};
+using palette::GOLD;
 constexpr Color PALE{0.78f, 0.83f, 1.0f};
-constexpr Color GREEN{0.22f, 0.72f, 0.3f};
+using palette::GREEN;
 constexpr Color CONTINUE{0.28f, 0.34f, 0.55f};
 constexpr Color TRACK{0.0f, 0.0f, 0.0f, 0.45f};
 constexpr Color DOT{1.0f, 1.0f, 1.0f, 0.9f};

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "screens/effects/PanelClips.h"
+#include "screens/effects/ScreenPalette.h"
 #include "screens/gate/InternetChecker.h"
 
 using engine::Color;
@@ -22,7 +23,7 @@ namespace {
 // Over the menus and the match screens, under the loading screen and the test ads.
 constexpr int SORTING_ORDER = 900;
 constexpr Color DIM{0.02f, 0.02f, 0.06f, 0.7f};
-constexpr Color CARD{0.1f, 0.12f, 0.24f, 0.96f};
+using palette::CARD;
 constexpr Color RED{0.86f, 0.26f, 0.24f};
 constexpr float APPEAR_SECONDS = 0.2f;
 constexpr float CARD_SMALLEST = 0.8f;

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "screens/effects/ScreenPalette.h"
 #include "screens/hud/GamePlayUI.h"
 
 using engine::Color;
@@ -21,7 +22,7 @@ namespace {
 // Over the arena, under the revive offer.
 constexpr int SORTING_ORDER = 10;
 constexpr Color PILL{0.05f, 0.06f, 0.12f, 0.55f};
-constexpr Color GOLD{1.0f, 0.8f, 0.22f};
+using palette::GOLD;
 constexpr Color PALE{0.86f, 0.9f, 1.0f};
 constexpr float MARGIN = 40.0f;
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector3.h"
+#include "screens/effects/ScreenPalette.h"
 
 namespace engine {
 class Button;
@@ -20,7 +21,7 @@ class Text;
 
 namespace menu_widgets {
 
-inline constexpr engine::Color GOLD{1.0f, 0.8f, 0.22f};
+using palette::GOLD;
 inline constexpr engine::Color GREEN{0.24f, 0.76f, 0.33f};
 inline constexpr engine::Color BLUE{0.2f, 0.52f, 0.95f};
 inline constexpr engine::Color PURPLE{0.58f, 0.36f, 0.92f};

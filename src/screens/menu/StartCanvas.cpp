@@ -13,6 +13,7 @@
 #include "engine/ui/UiFactory.h"
 #include "match/view/Icons.h"
 #include "screens/effects/PanelClips.h"
+#include "screens/effects/ScreenPalette.h"
 #include "screens/menu/MenuPictures.h"
 #include "screens/menu/MenuWidgets.h"
 #include "screens/menu/StartPanel.h"
@@ -28,7 +29,7 @@ namespace {
 
 // Over the menu and under the flying coins.
 constexpr int SORTING_ORDER = 20;
-constexpr Color DIM{0.02f, 0.02f, 0.06f, 0.6f};
+using palette::DIM;
 constexpr Color ORANGE{1.0f, 0.55f, 0.16f};
 constexpr Color PANEL{0.1f, 0.12f, 0.24f};
 constexpr float CARD_SMALLEST = 0.7f;

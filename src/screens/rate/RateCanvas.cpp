@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "screens/effects/PanelClips.h"
+#include "screens/effects/ScreenPalette.h"
 #include "screens/rate/RatePanel.h"
 
 using engine::Color;
@@ -32,11 +33,11 @@ namespace {
 
 // Above the end-of-match screen, below the connectivity gate.
 constexpr int SORTING_ORDER = 50;
-constexpr Color DIM{0.02f, 0.02f, 0.06f, 0.6f};
-constexpr Color CARD{0.1f, 0.12f, 0.24f, 0.96f};
-constexpr Color GOLD{1.0f, 0.8f, 0.22f};
+using palette::CARD;
+using palette::DIM;
+using palette::GOLD;
 constexpr Color UNLIT{1.0f, 1.0f, 1.0f, 0.16f};
-constexpr Color GREEN{0.22f, 0.72f, 0.3f};
+using palette::GREEN;
 constexpr Color CLOSE{0.85f, 0.3f, 0.3f};
 constexpr float CARD_SMALLEST = 0.7f;
 constexpr float STAR_SIZE = 160.0f;

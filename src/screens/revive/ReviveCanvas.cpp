@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "screens/effects/PanelClips.h"
+#include "screens/effects/ScreenPalette.h"
 #include "screens/revive/RevivePanel.h"
 
 using engine::Color;
@@ -21,10 +22,10 @@ namespace {
 
 // Above the match overlay.
 constexpr int SORTING_ORDER = 20;
-constexpr Color DIM{0.02f, 0.02f, 0.06f, 0.6f};
-constexpr Color CARD{0.1f, 0.12f, 0.24f, 0.96f};
-constexpr Color GOLD{1.0f, 0.8f, 0.22f};
-constexpr Color GREEN{0.22f, 0.72f, 0.3f};
+using palette::CARD;
+using palette::DIM;
+using palette::GOLD;
+using palette::GREEN;
 constexpr float CARD_SMALLEST = 0.7f;
 
 }  // namespace
