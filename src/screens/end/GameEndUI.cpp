@@ -24,6 +24,7 @@
 #include "match/sound/AudioManager.h"
 #include "screens/end/ScoreboardElement.h"
 #include "screens/gate/InternetChecker.h"
+#include "screens/rate/RatePanel.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void PlaySound(AudioType type) {
 bool AsksForRating(int level, int exp) {
     const bool moment =
         (level == 2 && exp == 0) || (level == 2 && exp == 4) || (level == 3 && exp == 3);
-    return moment && engine::Preferences::GetInt(GameEndUI::RATE_US, 0) == 0;
+    return moment && engine::Preferences::GetInt(RatePanel::RATE_US, 0) == 0;
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ class GameEndUI : public engine::Component, public IMessageHandle, public IGameE
     // What the buttons and the video reward report and where they go.
     static constexpr const char* DOUBLE_COINS_ADS_NAME = "X2";
     static constexpr const char* MENU_SCENE = "MainMenu";
-    static constexpr const char* RATE_US = "rate_us";
     // The screen's animations, in seconds of real time (the level-up check: game time).
     static constexpr float ANIMATION_DELAY = 0.25f;
     static constexpr float COIN_SECONDS = 1.0f;

@@ -33,6 +33,7 @@
 #include "screens/end/GameEndCanvas.h"
 #include "screens/end/ScoreboardElement.h"
 #include "screens/gate/InternetChecker.h"
+#include "screens/rate/RatePanel.h"
 
 namespace {
 
@@ -351,7 +352,7 @@ class RatingTest : public GameEndUITest, public ::testing::WithParamInterface<Ra
 
 TEST_P(RatingTest, OnlySomeWinsAskForARatingAndNeverOnceThePlayerRated) {
     if (GetParam().rateUs >= 0) {
-        engine::Preferences::SetInt(GameEndUI::RATE_US, GetParam().rateUs);
+        engine::Preferences::SetInt(RatePanel::RATE_US, GetParam().rateUs);
     }
     Open();
     Saved(GetParam().level, GetParam().exp);
