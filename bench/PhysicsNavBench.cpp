@@ -190,8 +190,9 @@ struct ComponentFrame {
     std::size_t contacts = 0;
 
     explicit ComponentFrame(int count) {
+        // Planned at every frame, as the plain loop and the wrappers are: the same work.
         engine::GameObject::Create("NavMesh")->AddComponent<engine::NavMeshSurface>(
-            engine::NavMesh::Build(arena.map.NavMeshInput(RADIUS)), count);
+            engine::NavMesh::Build(arena.map.NavMeshInput(RADIUS)), count, 0.0f);
         const engine::Bounds floor = arena.map.FloorBounds();
         auto* ground = engine::GameObject::Create("Ground")->AddComponent<engine::BoxCollider>();
         ground->SetSize({floor.size().x, 1.0f, floor.size().z});

@@ -16,10 +16,11 @@
 // and 0.38 ms with High (bench/PhysicsNavBench.cpp).
 //
 // With a planning step, DetourCrowd plans (follows paths, steers round others, changes
-// velocities) once per step of that many seconds rather than at every Update, a step ahead of
-// the time shown; Position() and Velocity() read the agent's way between the last two plans at
-// the time shown, so an agent still moves on at every Update, within its speed and its
-// acceleration. A new destination, a stop or a new speed is taken up at the next plan.
+// velocities) once per step of that many seconds rather than at every Update; at the Updates
+// between, each walker goes on along the mesh at the velocity last planned. A plan may change
+// a velocity by as much as the acceleration allows over the time since the last one, so
+// agents gather speed and brake as fast as when planned at every Update. A new destination,
+// a stop or a new speed is taken up at the next plan.
 
 #include <memory>
 
