@@ -63,8 +63,11 @@ void Canvas::VisitGraphics(GameObject& object, std::optional<Rect> clip,
             clip = clip ? RectIntersection(*clip, own) : own;
         }
     }
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (graphic->enabled() && graphic->rectTransform() != nullptr) {
+    // Every frame for every object on a canvas, to draw and to hit-test: a look through the
+    // components in place, with no list made.
+    for (const auto& component : object.components()) {
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (graphic != nullptr && graphic->enabled() && graphic->rectTransform() != nullptr) {
             visit(*graphic, clip);
         }
     }

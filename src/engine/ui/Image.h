@@ -42,6 +42,19 @@ struct Sprite {
 
 using SpritePtr = std::shared_ptr<Sprite>;
 
+// A picture shown upright and smaller than it is (a shop icon on its tile) is drawn from a
+// copy at the shown size, made once that size has held for two frames in a row: filtering it
+// down every frame costs several times a plain copy, and the copy, averaged over every texel
+// it stands for, looks smoother too. A size that keeps changing (a breathing button) is drawn
+// straight from the picture.
+struct ShownCopy {
+    TexturePtr source;
+    TexturePtr copy;
+    int width = 0;
+    int height = 0;
+    bool steady = false;  // the last frame asked for the same size
+};
+
 class Image : public Graphic {
   public:
     enum class Type { Simple, Filled };
@@ -59,6 +72,9 @@ class Image : public Graphic {
     bool preserveAspect = false;
 
     void Draw(Painter& painter) const override;
+
+  private:
+    mutable ShownCopy shown_;
 };
 
 class RawImage : public Graphic {
@@ -70,6 +86,9 @@ class RawImage : public Graphic {
     bool LoadFile(const std::filesystem::path& path);
 
     void Draw(Painter& painter) const override;
+
+  private:
+    mutable ShownCopy shown_;
 };
 
 }  // namespace engine

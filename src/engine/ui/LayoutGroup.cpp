@@ -24,8 +24,9 @@ Vector2 LayoutGroup::PreferredSizeOf(const RectTransform& element) {
     return size;
 }
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
+    std::vector<RectTransform*>& out = children_;
+    out.clear();
     for (const Transform* child : transform().children()) {
         GameObject* object = child->gameObject();
         auto* rect = object->GetComponent<RectTransform>();
@@ -68,12 +69,13 @@ Vector2 VerticalLayoutGroup::ChildSize(const RectTransform& child) const {
 }
 
 void VerticalLayoutGroup::SetLayout() {
-    const std::vector<RectTransform*> children = LayoutChildren();
+    const std::vector<RectTransform*>& children = LayoutChildren();
     if (children.empty()) {
         return;
     }
     const Vector2 inner = InnerSize();
-    std::vector<Vector2> sizes;
+    std::vector<Vector2>& sizes = sizes_;
+    sizes.clear();
     float total = spacing * static_cast<float>(children.size() - 1);
     for (const RectTransform* child : children) {
         sizes.push_back(ChildSize(*child));
@@ -96,7 +98,7 @@ void VerticalLayoutGroup::SetLayout() {
 }
 
 Vector2 VerticalLayoutGroup::PreferredSize() const {
-    const std::vector<RectTransform*> children = LayoutChildren();
+    const std::vector<RectTransform*>& children = LayoutChildren();
     float width = 0.0f;
     float height = children.empty() ? 0.0f : spacing * static_cast<float>(children.size() - 1);
     for (const RectTransform* child : children) {
@@ -127,7 +129,7 @@ int GridLayoutGroup::ColumnCount(int childCount) const {
 }
 
 void GridLayoutGroup::SetLayout() {
-    const std::vector<RectTransform*> children = LayoutChildren();
+    const std::vector<RectTransform*>& children = LayoutChildren();
     if (children.empty()) {
         return;
     }

@@ -43,10 +43,15 @@ class LayoutGroup : public Component {
     static Vector2 PreferredSizeOf(const RectTransform& element);
 
   protected:
-    std::vector<RectTransform*> LayoutChildren() const;
+    // The children it places, in order. Layout runs every frame, so the list is kept and
+    // refilled; it holds until the next call on this group.
+    const std::vector<RectTransform*>& LayoutChildren() const;
     Vector2 InnerSize() const;
     // Puts `child` at `topLeft` (from the inner area's top-left corner, y down) with `size`.
     void Place(RectTransform& child, Vector2 topLeft, Vector2 size) const;
+
+  private:
+    mutable std::vector<RectTransform*> children_;
 };
 
 class VerticalLayoutGroup : public LayoutGroup {
@@ -64,6 +69,8 @@ class VerticalLayoutGroup : public LayoutGroup {
 
   private:
     Vector2 ChildSize(const RectTransform& child) const;
+
+    std::vector<Vector2> sizes_;  // kept between frames, like the children's list
 };
 
 class GridLayoutGroup : public LayoutGroup {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -100,7 +102,85 @@ std::vector<Vector2> Wedge(const Image& image, const Rect& area, float reach) {
     return points;
 }
 
-void DrawShape(Painter& painter, const Sprite* sprite, const ScreenPose& pose, Color color) {
+// `source` shrunk to width × height, each pixel the average of the texels it covers (their
+// colours weighted by their opacity, so see-through texels do not darken the edges).
+TexturePtr Shrunk(const Texture& source, int width, int height) {
+    const float sx = static_cast<float>(source.width()) / static_cast<float>(width);
+    const float sy = static_cast<float>(source.height()) / static_cast<float>(height);
+    // How much of texel `t` of a row or column falls in the span [from, to).
+    const auto overlap = [](int t, float from, float to) {
+        return std::max(
+            0.0f, std::min(to, static_cast<float>(t + 1)) - std::max(from, static_cast<float>(t)));
+    };
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const float y0 = static_cast<float>(y) * sy;
+        const float y1 = y0 + sy;
+        for (int x = 0; x < width; ++x) {
+            const float x0 = static_cast<float>(x) * sx;
+            const float x1 = x0 + sx;
+            float a = 0.0f;
+            float r = 0.0f;
+            float g = 0.0f;
+            float b = 0.0f;
+            const int lastRow = std::min(source.height() - 1, static_cast<int>(std::ceil(y1)) - 1);
+            const int lastColumn =
+                std::min(source.width() - 1, static_cast<int>(std::ceil(x1)) - 1);
+            for (int ty = static_cast<int>(y0); ty <= lastRow; ++ty) {
+                const float wy = overlap(ty, y0, y1);
+                for (int tx = static_cast<int>(x0); tx <= lastColumn; ++tx) {
+                    const uint32_t texel = source.At(tx, ty);
+                    const float w = wy * overlap(tx, x0, x1) * static_cast<float>(texel >> 24);
+                    a += w;
+                    r += w * static_cast<float>((texel >> 16) & 0xFFu);
+                    g += w * static_cast<float>((texel >> 8) & 0xFFu);
+                    b += w * static_cast<float>(texel & 0xFFu);
+                }
+            }
+            if (a <= 0.0f) {
+                continue;
+            }
+            const auto channel = [](float v) {
+                return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+            };
+            pixels[static_cast<size_t>(y * width + x)] = channel(a / (sx * sy)) << 24 |
+                                                         channel(r / a) << 16 |
+                                                         channel(g / a) << 8 | channel(b / a);
+        }
+    }
+    return std::make_shared<Texture>(width, height, std::move(pixels));
+}
+
+void DrawPicture(Painter& painter, const TexturePtr& texture, const ScreenPose& pose, Color tint,
+                 ShownCopy* shown) {
+    const auto width = static_cast<int>(std::lround(pose.rect.width));
+    const auto height = static_cast<int>(std::lround(pose.rect.height));
+    const bool smaller = width >= 1 && height >= 1 && width <= texture->width() &&
+                         height <= texture->height() &&
+                         (width < texture->width() || height < texture->height());
+    if (shown == nullptr || Turned(pose) || !smaller) {
+        painter.DrawTexture(*texture, pose.rect, tint, nullptr, pose.degrees);
+        return;
+    }
+    const bool same = shown->source == texture && shown->width == width && shown->height == height;
+    if (!same) {
+        *shown = ShownCopy{texture, nullptr, width, height, false};
+    } else if (!shown->copy && shown->steady) {
+        shown->copy = Shrunk(*texture, width, height);
+    }
+    shown->steady = same;
+    if (!shown->copy) {
+        painter.DrawTexture(*texture, pose.rect, tint, nullptr, 0.0f);
+        return;
+    }
+    // On whole pixels, so the copy goes on the screen as it is.
+    const Rect at{std::round(pose.rect.x), std::round(pose.rect.y), static_cast<float>(width),
+                  static_cast<float>(height)};
+    painter.DrawTexture(*shown->copy, at, tint, nullptr, 0.0f);
+}
+
+void DrawShape(Painter& painter, const Sprite* sprite, const ScreenPose& pose, Color color,
+               ShownCopy* shown = nullptr) {
     const Sprite::Kind kind = sprite != nullptr ? sprite->kind : Sprite::Kind::Rectangle;
     switch (kind) {
         case Sprite::Kind::Ellipse:
@@ -116,7 +196,7 @@ void DrawShape(Painter& painter, const Sprite* sprite, const ScreenPose& pose, C
             break;
         case Sprite::Kind::Texture:
             if (sprite->texture) {
-                painter.DrawTexture(*sprite->texture, pose.rect, color, nullptr, pose.degrees);
+                DrawPicture(painter, sprite->texture, pose, color, shown);
                 return;
             }
             break;
@@ -250,7 +330,7 @@ void Image::Draw(Painter& painter) const {
         pose.rect = Fitted(pose.rect, *shown->texture);
     }
     if (type == Type::Simple || fillAmount >= 1.0f) {
-        DrawShape(painter, shown, pose, c);
+        DrawShape(painter, shown, pose, c, &shown_);
         return;
     }
     if (fillAmount <= 0.0f) {
@@ -299,7 +379,7 @@ bool RawImage::LoadFile(const std::filesystem::path& path) {
 void RawImage::Draw(Painter& painter) const {
     const ScreenPose pose = PoseOf(*rectTransform());
     if (texture) {
-        painter.DrawTexture(*texture, pose.rect, DrawColor(), nullptr, pose.degrees);
+        DrawPicture(painter, texture, pose, DrawColor(), &shown_);
     } else {
         DrawShape(painter, nullptr, pose, DrawColor());
     }

@@ -103,10 +103,11 @@ struct GradientShade {
             ddk = 0.0f;
         }
         for (int x = x0; x < x1; ++x) {
-            const auto i = static_cast<size_t>(std::clamp(k, 0.0f, 1.0f) * LAST + 0.5f);
-            const uint32_t a = (alpha[i] * weight) >> 8;
+            // Through a signed index: a float made unsigned takes a detour on x86.
+            const auto i = static_cast<int>(std::clamp(k, 0.0f, 1.0f) * LAST + 0.5f);
+            const uint32_t a = (alpha[static_cast<size_t>(i)] * weight) >> 8;
             if (a > 0) {
-                row[x] = BlendPixel(row[x], rgb[i], a);
+                row[x] = BlendPixel(row[x], rgb[static_cast<size_t>(i)], a);
             }
             k += dk;
             dk += ddk;

@@ -76,7 +76,71 @@ SdlPainter::Command& SdlPainter::Record(Command::Kind kind) {
     c.clipBottom = target_.clipBottom;
     c.top = target_.clipTop;
     c.bottom = target_.clipBottom;
+    c.coverLeft = c.coverTop = c.coverRight = c.coverBottom = 0;
     return c;
+}
+
+void SdlPainter::SetCover(Command& c, const Path& path, const Paint& paint) const {
+    if (paint.kind != Paint::Kind::Solid || paint.color.a < 1.0f || c.opacity < 1.0f ||
+        path.contourCount() != 1) {
+        return;
+    }
+    // A convex outline (a panel, square or rounded) hides everything between its left and
+    // right sides in the rows where both sides stand upright at their farthest: there every
+    // pixel is wholly covered, so it comes out the paint's colour whatever was below.
+    const std::span<const Vector2> points = path.contour(0);
+    const size_t n = points.size();
+    if (n < 4) {
+        return;
+    }
+    float turning = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 a = points[i];
+        const Vector2 b = points[(i + 1) % n];
+        const Vector2 d = points[(i + 2) % n];
+        const float cross = (b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x);
+        if (cross * turning < 0.0f) {
+            return;  // not convex
+        }
+        if (cross != 0.0f) {
+            turning = cross;
+        }
+    }
+    constexpr float ON_SIDE = 1e-3f;
+    const Rect box = path.Bounds();
+    const float leftX = box.x;
+    const float rightX = box.x + box.width;
+    float top = box.y + box.height;
+    float bottom = box.y;
+    float rightTop = top;
+    float rightBottom = bottom;
+    for (const Vector2 p : points) {
+        if (p.x <= leftX + ON_SIDE) {
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        if (p.x >= rightX - ON_SIDE) {
+            rightTop = std::min(rightTop, p.y);
+            rightBottom = std::max(rightBottom, p.y);
+        }
+    }
+    top = std::max(top, rightTop);
+    bottom = std::min(bottom, rightBottom);
+    c.coverLeft = std::max(c.clipLeft, static_cast<int>(std::ceil(leftX - ON_SIDE)));
+    c.coverRight = std::min(c.clipRight, static_cast<int>(std::floor(rightX + ON_SIDE)));
+    c.coverTop = std::max(c.clipTop, static_cast<int>(std::ceil(top - ON_SIDE)));
+    c.coverBottom = std::min(c.clipBottom, static_cast<int>(std::floor(bottom + ON_SIDE)));
+}
+
+size_t SdlPainter::FirstVisible(int bandTop, int bandBottom) const {
+    for (size_t i = recorded_; i-- > 0;) {
+        const Command& c = commands_[i];
+        if (c.coverLeft <= 0 && c.coverRight >= target_.width && c.coverTop <= bandTop &&
+            c.coverBottom >= bandBottom) {
+            return i;
+        }
+    }
+    return 0;
 }
 
 void SdlPainter::Clear(Color color) {
@@ -84,6 +148,8 @@ void SdlPainter::Clear(Color color) {
     c.tint = WithAlpha(color, 1.0f);
     c.top = 0;
     c.bottom = target_.height;
+    c.coverRight = target_.width;
+    c.coverBottom = target_.height;
 }
 
 void SdlPainter::FillPath(const Path& path, const Paint& paint) {
@@ -103,6 +169,7 @@ void SdlPainter::FillPath(const Path& path, const Paint& paint) {
     c.paint = paint;
     c.top = top;
     c.bottom = bottom;
+    SetCover(c, path, paint);
 }
 
 void SdlPainter::DrawTexture(const Texture& texture, const Rect& dest, Color tint,
@@ -260,7 +327,7 @@ void SdlPainter::Finish() {
         const int top = band * BAND_ROWS;
         const int bottom = std::min(target_.height, top + BAND_ROWS);
         Rasterizer& raster = rasters_[static_cast<size_t>(thread)];
-        for (size_t i = 0; i < recorded_; ++i) {
+        for (size_t i = FirstVisible(top, bottom); i < recorded_; ++i) {
             Replay(commands_[i], top, bottom, raster);
         }
     });

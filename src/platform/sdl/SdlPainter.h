@@ -4,7 +4,9 @@
 // save it, so what a headless run saves is exactly what a player sees.
 //
 // Drawing is recorded as it is asked for and painted by Finish, in bands of rows on a few
-// threads (BandWorkers); the picture is complete only after Finish.
+// threads (BandWorkers); the picture is complete only after Finish. A band starts from the
+// last opaque thing drawn across the whole of it (a full-screen panel over a menu), since
+// nothing before that can show there.
 
 #include <memory>
 #include <vector>
@@ -58,9 +60,17 @@ class SdlPainter : public Painter {
         int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
         int top = 0;
         int bottom = 0;
+        // The whole pixels it paints over with opaque colour, if any (a clear, an opaque
+        // panel): what was drawn there before it cannot show.
+        int coverLeft = 0, coverTop = 0, coverRight = 0, coverBottom = 0;
     };
 
     Command& Record(Command::Kind kind);
+    // Where `path` filled with `paint` hides what is below it, into the command's cover.
+    void SetCover(Command& command, const Path& path, const Paint& paint) const;
+    // The last recorded command that hides all of the band's rows: painting the band can
+    // start there.
+    size_t FirstVisible(int bandTop, int bandBottom) const;
     void Replay(const Command& command, int bandTop, int bandBottom, Rasterizer& raster) const;
     void ApplyClip();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -80,16 +81,22 @@ _TTF_Font* SdlText::Font(int pixelSize, bool bold, int outline) {
     return font;
 }
 
+const std::string& SdlText::KeyOf(int pixelSize, bool bold, std::string_view text) {
+    key_.clear();
+    fmt::format_to(std::back_inserter(key_), "{}|{}|", pixelSize, bold ? 1 : 0);
+    key_ += text;
+    return key_;
+}
+
 float SdlText::Width(std::string_view text, int pixelSize, bool bold) {
     if (text.empty()) {
         return 0.0f;
     }
-    std::string key = fmt::format("{}|{}|", pixelSize, bold ? 1 : 0);
-    key += text;
-    if (auto it = measures_.find(key); it != measures_.end()) {
+    if (auto it = measures_.find(KeyOf(pixelSize, bold, text)); it != measures_.end()) {
         it->second.lastUsed = frame_;
         return it->second.width;
     }
+    std::string key = key_;
     TTF_Font* font = Font(pixelSize, bold, 0);
     float width = 0.0f;
     if (font == nullptr) {
@@ -105,8 +112,18 @@ float SdlText::Width(std::string_view text, int pixelSize, bool bold) {
     return width;
 }
 
+void SdlText::AddLine(std::string_view text, int pixelSize, bool bold) {
+    if (linesUsed_ == laidLines_.size()) {
+        laidLines_.emplace_back();
+    }
+    Line& line = laidLines_[linesUsed_++];
+    line.text.assign(text);
+    line.width = Width(text, pixelSize, bold);
+}
+
 SdlText::Layout SdlText::Lay(std::string_view utf8, int pixelSize, bool bold, float wrapWidth) {
     Layout layout;
+    linesUsed_ = 0;
     if (pixelSize <= 0) {
         return layout;
     }
@@ -121,10 +138,10 @@ SdlText::Layout SdlText::Lay(std::string_view utf8, int pixelSize, bool bold, fl
         }
         const std::string_view paragraph = utf8.substr(start, end - start);
         if (wrapWidth <= 0.0f) {
-            layout.lines.push_back({std::string(paragraph), Width(paragraph, pixelSize, bold)});
+            AddLine(paragraph, pixelSize, bold);
         } else {
             // Greedy: as many words on a line as fit; a word wider than the line stands alone.
-            std::string line;
+            line_.clear();
             size_t word = 0;
             while (word <= paragraph.size()) {
                 size_t next = paragraph.find(' ', word);
@@ -132,20 +149,24 @@ SdlText::Layout SdlText::Lay(std::string_view utf8, int pixelSize, bool bold, fl
                     next = paragraph.size();
                 }
                 const std::string_view piece = paragraph.substr(word, next - word);
-                std::string candidate =
-                    line.empty() ? std::string(piece) : line + " " + std::string(piece);
-                if (!line.empty() && Width(candidate, pixelSize, bold) > wrapWidth) {
-                    layout.lines.push_back({line, Width(line, pixelSize, bold)});
-                    line = std::string(piece);
+                candidate_.assign(line_);
+                if (!line_.empty()) {
+                    candidate_ += ' ';
+                }
+                candidate_ += piece;
+                if (!line_.empty() && Width(candidate_, pixelSize, bold) > wrapWidth) {
+                    AddLine(line_, pixelSize, bold);
+                    line_.assign(piece);
                 } else {
-                    line = std::move(candidate);
+                    std::swap(line_, candidate_);
                 }
                 word = next + 1;
             }
-            layout.lines.push_back({line, Width(line, pixelSize, bold)});
+            AddLine(line_, pixelSize, bold);
         }
         start = end + 1;
     }
+    layout.lines = std::span<const Line>(laidLines_.data(), linesUsed_);
     float widest = 0.0f;
     for (const Line& line : layout.lines) {
         widest = std::max(widest, line.width);
@@ -175,12 +196,11 @@ const Texture* SdlText::Render(const std::string& text, int pixelSize, bool bold
     if (text.empty() || pixelSize <= 0) {
         return nullptr;
     }
-    std::string key = fmt::format("{}|{}|", pixelSize, bold ? 1 : 0);
-    key += text;
-    if (auto it = lines_.find(key); it != lines_.end()) {
+    if (auto it = lines_.find(KeyOf(pixelSize, bold, text)); it != lines_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture.get();
     }
+    std::string key = key_;
     TTF_Font* font = Font(pixelSize, bold, 0);
     if (font == nullptr) {
         return nullptr;
@@ -196,13 +216,16 @@ const Texture* SdlText::RenderOutlined(const std::string& text, int pixelSize, b
     if (text.empty() || pixelSize <= 0) {
         return nullptr;
     }
-    std::string key = fmt::format("{}|{}|{}|{:08x}|{:08x}|", pixelSize, bold ? 1 : 0, outline,
-                                  Texture::Pack(color), Texture::Pack(outlineColor));
-    key += text;
-    if (auto it = lines_.find(key); it != lines_.end()) {
+    key_.clear();
+    fmt::format_to(std::back_inserter(key_), "{}|{}|{}|{:08x}|{:08x}|", pixelSize, bold ? 1 : 0,
+                   outline, Texture::Pack(color), Texture::Pack(outlineColor));
+    key_ += text;
+    if (auto it = lines_.find(key_); it != lines_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture.get();
     }
+    // The letters below make a key of their own.
+    std::string key = key_;
     TTF_Font* outlined = Font(pixelSize, bold, outline);
     const Texture* ink = Render(text, pixelSize, bold);
     if (outlined == nullptr || ink == nullptr) {

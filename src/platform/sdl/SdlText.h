@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -29,8 +30,9 @@ class SdlText {
         std::string text;
         float width = 0.0f;
     };
+    // The lines are kept by the text engine: they hold until its next Lay.
     struct Layout {
-        std::vector<Line> lines;
+        std::span<const Line> lines;
         float lineHeight = 0.0f;  // from one line's top to the next
         Vector2 size;
     };
@@ -47,6 +49,7 @@ class SdlText {
     // The pixel size fonts are drawn at for a requested size (0 when too small to read).
     static int PixelSize(float size);
     // Breaks `utf8` into lines (at newlines, and between words past `wrapWidth` when > 0).
+    // The lines hold until the next call.
     Layout Lay(std::string_view utf8, int pixelSize, bool bold, float wrapWidth);
     // One line rendered in white (alpha is the ink); none when the fonts are missing or the
     // line is empty.
@@ -62,6 +65,10 @@ class SdlText {
     SdlText() = default;
     _TTF_Font* Font(int pixelSize, bool bold, int outline);
     float Width(std::string_view text, int pixelSize, bool bold);
+    void AddLine(std::string_view text, int pixelSize, bool bold);
+    // The cache key of a line of `text` at a size and weight, made in place: every label asks
+    // again every frame. It holds until the next key is made.
+    const std::string& KeyOf(int pixelSize, bool bold, std::string_view text);
     std::shared_ptr<Texture> Rendered(const std::string& text, _TTF_Font* font);
 
     struct Cached {
@@ -75,6 +82,12 @@ class SdlText {
     std::unordered_map<std::string, Cached> lines_;     // rendered lines
     std::unordered_map<std::string, Cached> measures_;  // line widths
     int64_t frame_ = 0;
+    // Kept between calls so that laying out the same labels every frame allocates nothing.
+    std::vector<Line> laidLines_;
+    size_t linesUsed_ = 0;
+    std::string key_;
+    std::string line_;
+    std::string candidate_;
 };
 
 }  // namespace engine
