@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "ads/AdsController.h"
 #include "data/DataManager.h"
 #include "data/FirebaseServiceController.h"
@@ -74,7 +76,7 @@ void SkinPanel::InitPanel(SkinType type) {
                                    elementTemplate.name);
                 break;
             }
-            tile->SetName("Tile" + std::to_string(entry.id));
+            tile->SetName(fmt::format("Tile{}", entry.id));
             element->InitElement(entry);
             elements.emplace_back(element);
         }
@@ -84,7 +86,7 @@ void SkinPanel::InitPanel(SkinType type) {
         price->text = std::to_string(priceSkin);
     }
     if (engine::Text* reward = textAdsReward.get(); reward != nullptr) {
-        reward->text = "+" + std::to_string(AdsCoinReward());
+        reward->text = fmt::format("+{}", AdsCoinReward());
     }
     StartRoutine(RefreshButtons());
 }
