@@ -29,6 +29,7 @@
 #include "screens/rate/RatePanel.h"
 #include "screens/revive/ReviveCanvas.h"
 #include "screens/revive/RevivePanel.h"
+#include "tutorial/TutorialCanvas.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -139,8 +140,9 @@ void BuildMatchScene(const std::string& mapName) {
     GameObject* input = BuildInputCanvas();
 
     const SupplyBoxTemplate boxes = MakeSupplyBoxTemplate();
+    GameObject* spawner = nullptr;
     if (map.supplyBoxSpawner) {
-        GameObject* spawner = GameObject::Create("SupplyBoxSpawner");
+        spawner = GameObject::Create("SupplyBoxSpawner");
         spawner->transform().SetPosition(*map.supplyBoxSpawner);
         spawner->AddComponent<SpawnBox>()->supplyBoxTemplate = boxes;
     }
@@ -161,6 +163,9 @@ void BuildMatchScene(const std::string& mapName) {
     match->panelRate = rate;
     match->inputCanvas = input;
     controller->SetActive(true);
+    if (mapName == TUTORIAL_MAP) {
+        BuildTutorial(*match, spawner);
+    }
 }
 
 }  // namespace app
