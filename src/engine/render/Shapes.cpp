@@ -9,12 +9,9 @@ namespace {
 
 // Keeps the side of one axis-aligned line: axis 0 is x, 1 is y; `keepAbove` keeps values
 // at least `value`, else at most.
-std::vector<Vector2> ClipHalf(const std::vector<Vector2>& in, int axis, float value,
-                              bool keepAbove) {
-    std::vector<Vector2> out;
-    if (in.empty()) {
-        return out;
-    }
+void ClipHalf(std::span<const Vector2> in, int axis, float value, bool keepAbove,
+              std::vector<Vector2>& out) {
+    out.clear();
     const auto coordinate = [axis](Vector2 p) { return axis == 0 ? p.x : p.y; };
     const auto inside = [&](Vector2 p) {
         return keepAbove ? coordinate(p) >= value : coordinate(p) <= value;
@@ -32,27 +29,35 @@ std::vector<Vector2> ClipHalf(const std::vector<Vector2>& in, int axis, float va
             out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
         }
     }
-    return out;
 }
 
 }  // namespace
 
-std::vector<Vector2> Ellipse(Vector2 center, Vector2 radii, int segments) {
-    std::vector<Vector2> points;
-    points.reserve(static_cast<size_t>(segments));
+void Ellipse(Vector2 center, Vector2 radii, int segments, std::vector<Vector2>& out) {
+    out.clear();
     for (int i = 0; i < segments; ++i) {
         const float a =
             2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
-        points.push_back({center.x + radii.x * std::cos(a), center.y + radii.y * std::sin(a)});
+        out.push_back({center.x + radii.x * std::cos(a), center.y + radii.y * std::sin(a)});
     }
-    return points;
 }
 
-std::vector<Vector2> ClipToBox(const std::vector<Vector2>& polygon, Vector2 low, Vector2 high) {
-    std::vector<Vector2> out = ClipHalf(polygon, 0, low.x, true);
-    out = ClipHalf(out, 0, high.x, false);
-    out = ClipHalf(out, 1, low.y, true);
-    return ClipHalf(out, 1, high.y, false);
+void ClipToBox(std::span<const Vector2> polygon, Vector2 low, Vector2 high,
+               std::vector<Vector2>& out) {
+    // The four cuts go back and forth between `out` and a list of this thread's own, which
+    // keeps its room from one call to the next.
+    thread_local std::vector<Vector2> other;
+    ClipHalf(polygon, 0, low.x, true, out);
+    ClipHalf(out, 0, high.x, false, other);
+    ClipHalf(other, 1, low.y, true, out);
+    ClipHalf(out, 1, high.y, false, other);
+    out.swap(other);
+}
+
+std::vector<Vector2> ClipToBox(std::span<const Vector2> polygon, Vector2 low, Vector2 high) {
+    std::vector<Vector2> out;
+    ClipToBox(polygon, low, high, out);
+    return out;
 }
 
 std::vector<std::vector<Vector2>> CheckerCells(const std::vector<Vector2>& polygon, float cell) {

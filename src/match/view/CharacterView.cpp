@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <vector>
 
 #include "engine/core/Time.h"
 #include "engine/render/Colors.h"
@@ -99,11 +100,26 @@ Color Outline(Color c) {
     return Shade(c, 0.42f);
 }
 
+// The outlines a figure is cut from, kept from one drawing to the next so that drawing the
+// figures every frame allocates nothing once they have grown; one set per drawing thread.
+struct Outlines {
+    std::vector<Vector2> body;
+    std::vector<Vector2> ellipse;
+    std::vector<Vector2> piece;
+    Path edge;
+};
+
+Outlines& Scratch() {
+    thread_local Outlines outlines;
+    return outlines;
+}
+
 // Fills the outline in `path` and strokes its edge in a darker shade of `color`.
 void FillOutlined(RenderContext& ctx, Color color, float outlinePx) {
     ctx.painter.FillPath(ctx.path, Paint(color));
     if (outlinePx >= 0.6f) {
-        Path edge;
+        Path& edge = Scratch().edge;
+        edge.Clear();
         for (int i = 0; i < ctx.path.contourCount(); ++i) {
             edge.AddPolyline(ctx.path.contour(i), outlinePx, true);
         }
@@ -135,17 +151,21 @@ void Blob(RenderContext& ctx, const FloorFrame& frame, Vector2 center, Vector2 r
     Blobs(ctx, frame, std::span<const Vector2>(&center, 1), radii, color, outline);
 }
 
-void DrawPattern(RenderContext& ctx, const FloorFrame& body, const std::vector<Vector2>& shape,
+void DrawPattern(RenderContext& ctx, const FloorFrame& body, std::span<const Vector2> shape,
                  Vector2 radii, SkinPattern pattern, Color color) {
     Path& path = ctx.path;
     path.Clear();
+    std::vector<Vector2>& piece = Scratch().piece;
+    const auto addPiece = [&](Vector2 low, Vector2 high) {
+        ClipToBox(shape, low, high, piece);
+        body.AddPolygon(path, piece);
+    };
     switch (pattern) {
         case SkinPattern::Solid:
             return;
         case SkinPattern::Stripes:
             for (const float z : {-0.5f, 0.0f, 0.5f}) {
-                body.AddPolygon(path, ClipToBox(shape, {-2.0f, (z - 0.12f) * radii.y},
-                                                {2.0f, (z + 0.12f) * radii.y}));
+                addPiece({-2.0f, (z - 0.12f) * radii.y}, {2.0f, (z + 0.12f) * radii.y});
             }
             break;
         case SkinPattern::Dots:
@@ -163,16 +183,14 @@ void DrawPattern(RenderContext& ctx, const FloorFrame& body, const std::vector<V
                     }
                     const float cx = 0.5f * radii.x;
                     const float cz = 0.5f * radii.y;
-                    body.AddPolygon(path, ClipToBox(shape,
-                                                    {static_cast<float>(column) * cx,
-                                                     static_cast<float>(row) * cz},
-                                                    {static_cast<float>(column + 1) * cx,
-                                                     static_cast<float>(row + 1) * cz}));
+                    addPiece(
+                        {static_cast<float>(column) * cx, static_cast<float>(row) * cz},
+                        {static_cast<float>(column + 1) * cx, static_cast<float>(row + 1) * cz});
                 }
             }
             break;
         case SkinPattern::Split:
-            body.AddPolygon(path, ClipToBox(shape, {0.0f, -2.0f}, {2.0f, 2.0f}));
+            addPiece({0.0f, -2.0f}, {2.0f, 2.0f});
             break;
     }
     ctx.painter.FillPath(path, Paint(color));
@@ -203,10 +221,11 @@ void DrawHat(RenderContext& ctx, const FloorFrame& head, float h, HatShape shape
             return;
         case HatShape::Cap: {
             path.Clear();
-            const std::vector<Vector2> brim =
-                ClipToBox(Ellipse({0.0f, 0.55f * h}, {0.85f * h, 0.75f * h}), {-2.0f * h, 0.5f * h},
-                          {2.0f * h, 2.0f * h});
-            head.AddPolygon(path, brim);
+            Outlines& outlines = Scratch();
+            Ellipse({0.0f, 0.55f * h}, {0.85f * h, 0.75f * h}, 40, outlines.ellipse);
+            ClipToBox(outlines.ellipse, {-2.0f * h, 0.5f * h}, {2.0f * h, 2.0f * h},
+                      outlines.piece);
+            head.AddPolygon(path, outlines.piece);
             FillOutlined(ctx, p.accent, outlinePx);
             disc({0.0f, -0.08f * h}, 0.92f * h, p.hat);
             path.Clear();
@@ -436,7 +455,8 @@ void CharacterView::Draw(RenderContext& ctx) const {
         return;
     }
     Path& path = ctx.path;
-    const std::vector<Vector2> body = Ellipse({}, f.bodyRadii, unit < 12.0f ? 20 : 40);
+    std::vector<Vector2>& body = Scratch().body;
+    Ellipse({}, f.bodyRadii, unit < 12.0f ? 20 : 40, body);
     const FloorFrame bodyFrame = frame.Moved(f.body.x, f.body.y);
     const FloorFrame head = frame.Moved(f.head.x, f.head.y);
     if (unit < 5.0f) {
