@@ -42,6 +42,8 @@ class CharacterBase : public engine::Component, public IMessageHandle, public IP
     static constexpr const char* FALL = "Fall";
     static constexpr const char* STANDUP = "StandUp";
     static constexpr float MAX_TIME_ELAPSE = 2.0f;
+    // The preference the start panel sets to 1 when the next match starts with a weapon.
+    static constexpr const char* SPAWN_WEAPON = "spawn_weapon";
 
     // --- template settings (scene parts of the character)
     // The dead body's views; at set-up they take the living body's look.

@@ -25,8 +25,6 @@ constexpr float VIEW_NORMAL = 22.0f;
 constexpr float ZOOM_SECONDS = 1.0f;
 constexpr float SPEED_BOOST = 1.5f;
 constexpr float JETPACK_SLIDE_MULTIPLIER = 2.0f;
-// Set to 1 by the pre-match offer after a watched video: the player starts with a weapon.
-constexpr const char* SPAWN_WEAPON_KEY = "spawn_weapon";
 constexpr int WEAPON_STEP = 100;
 constexpr int WEAPON_KINDS = 4;
 
@@ -194,7 +192,7 @@ void CharacterBase::EndWeapon() {
 }
 
 void CharacterBase::StartWithWeaponIfEarned() {
-    if (!isPlayer_ || engine::Preferences::GetInt(SPAWN_WEAPON_KEY) != 1) {
+    if (!isPlayer_ || engine::Preferences::GetInt(SPAWN_WEAPON) != 1) {
         return;
     }
     const auto itemType =

@@ -9,6 +9,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/ui/Animator.h"
 #include "foundation/startup/SceneController.h"
+#include "match/character/CharacterBase.h"
 #include "match/sound/AudioManager.h"
 
 namespace {
@@ -22,7 +23,7 @@ void StartPanel::OnEnable() {
     if (AudioManager* audio = AudioManager::Instance(); audio != nullptr) {
         audio->PlayerAudio(AudioType::Reward, false);
     }
-    engine::Preferences::SetInt(SPAWN_WEAPON, 0);
+    engine::Preferences::SetInt(CharacterBase::SPAWN_WEAPON, 0);
     if (engine::Animator* clips = animator.get(); clips != nullptr) {
         clips->Play("Appear");
     }
@@ -46,7 +47,7 @@ void StartPanel::OnWatchAdsCompleted() {
     if (AdsController* ads = AdsController::Instance(); ads != nullptr) {
         ads->OnWatchAdsCompleted(REWARD_NAME, AdUnit::rewardVideo);
     }
-    engine::Preferences::SetInt(SPAWN_WEAPON, 1);
+    engine::Preferences::SetInt(CharacterBase::SPAWN_WEAPON, 1);
     StartMatch();
 }
 

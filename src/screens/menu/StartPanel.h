@@ -16,8 +16,7 @@ class Animator;
 
 class StartPanel : public engine::Component {
   public:
-    // The preference the match reads at its start: 1 gives the player a random weapon.
-    static constexpr const char* SPAWN_WEAPON = "spawn_weapon";
+    // What the start-weapon video reports.
     static constexpr const char* REWARD_NAME = "Weapon";
     static constexpr float CLOSE_SECONDS = 0.3f;
     // From this level on every match is played on a random arena.

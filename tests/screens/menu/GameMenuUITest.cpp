@@ -330,13 +330,13 @@ TEST_F(GameMenuUITest, AnEmptyNameIsStoredAsTyped) {
 
 TEST_F(GameMenuUITest, AfterTheTutorialPlayOffersTheWeaponAndNoThanksStartsWithout) {
     PastTutorial(3, 2);
-    engine::Preferences::SetInt(StartPanel::SPAWN_WEAPON, 1);
+    engine::Preferences::SetInt(CharacterBase::SPAWN_WEAPON, 1);
     OpenMenu();
     Click("Play");
     StartPanel* panel = StartPanelShown();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(Sounds("Reward").size(), 1u);
-    EXPECT_EQ(engine::Preferences::GetInt(StartPanel::SPAWN_WEAPON, -1), 0);
+    EXPECT_EQ(engine::Preferences::GetInt(CharacterBase::SPAWN_WEAPON, -1), 0);
     EXPECT_EQ(panel->animator->playedStates(), std::vector<std::string>{"Appear"});
     EXPECT_TRUE(LoadedScenes().empty());
 
@@ -345,7 +345,7 @@ TEST_F(GameMenuUITest, AfterTheTutorialPlayOffersTheWeaponAndNoThanksStartsWitho
     EXPECT_TRUE(Reported("Start", "level", data->LevelLabel()));
     RunFor(1.5);
     EXPECT_EQ(LoadedScenes(), std::vector<std::string>{"3"});
-    EXPECT_EQ(engine::Preferences::GetInt(StartPanel::SPAWN_WEAPON, -1), 0);
+    EXPECT_EQ(engine::Preferences::GetInt(CharacterBase::SPAWN_WEAPON, -1), 0);
 }
 
 TEST_F(GameMenuUITest, TheStartWeaponVideoArmsThePlayerForTheMatchOfTheLevel) {
@@ -357,7 +357,7 @@ TEST_F(GameMenuUITest, TheStartWeaponVideoArmsThePlayerForTheMatchOfTheLevel) {
     ASSERT_EQ(network->Count("ShowVideoAds"), 1);
     EXPECT_TRUE(LoadedScenes().empty()) << "nothing starts before the video pays out";
     network->reward();
-    EXPECT_EQ(engine::Preferences::GetInt(StartPanel::SPAWN_WEAPON, -1), 1);
+    EXPECT_EQ(engine::Preferences::GetInt(CharacterBase::SPAWN_WEAPON, -1), 1);
     EXPECT_TRUE(Reported("Ad_reward", "source", "Weapon"));
     EXPECT_EQ(levels->currentLevel, levels->GetLevelDataById(16));
     RunFor(1.5);
@@ -381,7 +381,7 @@ TEST_F(GameMenuUITest, WithoutAVideoThePanelStaysUntilClosedAndCloseTakesItAwayS
     RunFor(0.1);
     EXPECT_FALSE(panel);
     EXPECT_TRUE(LoadedScenes().empty());
-    EXPECT_EQ(engine::Preferences::GetInt(StartPanel::SPAWN_WEAPON, -1), 0);
+    EXPECT_EQ(engine::Preferences::GetInt(CharacterBase::SPAWN_WEAPON, -1), 0);
 }
 
 TEST_F(GameMenuUITest, FromLevelSixteenOnPlayLoadsSomeArena) {
