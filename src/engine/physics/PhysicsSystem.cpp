@@ -13,6 +13,11 @@ namespace {
 
 // A script's move smaller than this is float noise from our own write-back, not a teleport.
 constexpr float MOVE_EPSILON = 1e-5f;
+// A walker's body is steered onto its agent's course, which keeps its place in Box2D's
+// broadphase; put back at once, a running character's body was taken out of the broadphase
+// and put in again twice a step. Beyond this a body is out of step (a warp, a knock-back
+// ended) and goes straight there; so does one whose height changed.
+constexpr float STEER_REACH = 0.5f;
 
 // The heading of an object on the floor plane, in degrees (bodies turn about y only).
 float YawOf(const Transform& t) {
@@ -196,7 +201,7 @@ void PhysicsSystem::ReattachBelow(GameObject* root) {
     }
 }
 
-void PhysicsSystem::SyncBeforeStep() {
+void PhysicsSystem::SyncBeforeStep(float fixedDeltaTime) {
     // The world's list of enabled bodies: nothing here enables or disables one.
     for (Rigidbody* rb : World::Current()->Components<Rigidbody>()) {
         if (!rb->body_) {
@@ -204,8 +209,16 @@ void PhysicsSystem::SyncBeforeStep() {
         }
         const Transform& t = rb->transform();
         if (rb->follow_ != nullptr) {
-            world_.Teleport(rb->body_, t.position(), YawOf(t));
-            world_.SetVelocity(rb->body_, *rb->follow_);
+            const Vector3 position = t.position();
+            const Vector3 body = world_.Position(rb->body_);
+            const float dx = position.x - body.x;
+            const float dz = position.z - body.z;
+            if (position.y == body.y && dx * dx + dz * dz <= STEER_REACH * STEER_REACH) {
+                world_.SteerTo(rb->body_, position, YawOf(t), *rb->follow_, fixedDeltaTime);
+            } else {
+                world_.Teleport(rb->body_, position, YawOf(t));
+                world_.SetVelocity(rb->body_, *rb->follow_);
+            }
         } else if (Moved(world_, rb->body_, t)) {
             world_.Teleport(rb->body_, t.position(), YawOf(t));
         }
@@ -275,7 +288,7 @@ void PhysicsSystem::PhysicsStep(float fixedDeltaTime) {
     if (world_.BodyCount() == 0) {
         return;
     }
-    SyncBeforeStep();
+    SyncBeforeStep(fixedDeltaTime);
     world_.Step(fixedDeltaTime);
     SyncAfterStep();
     Dispatch();

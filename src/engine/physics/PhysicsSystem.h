@@ -41,7 +41,7 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Collider*> OverlapPoint(Vector3 point, QueryFilter filter);
 
   private:
-    void SyncBeforeStep();
+    void SyncBeforeStep(float fixedDeltaTime);
     void SyncAfterStep();
     void Dispatch();
 

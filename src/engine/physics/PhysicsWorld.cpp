@@ -107,6 +107,13 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
     std::vector<Pair> pairs;  // touching after the last step, sorted
     std::vector<Pair> current;
     std::vector<ContactEvent> events;
+    // Bodies steered for the coming step, with the velocity each goes on at once there: the
+    // catching up is for that step alone.
+    struct Steered {
+        std::uint32_t body = 0;
+        b2Vec2 velocity;
+    };
+    std::vector<Steered> steered;
 
     // What the broadphase query callback is collecting for.
     enum class Query { TriggerPairs, Point, Circle };
@@ -476,6 +483,18 @@ void PhysicsWorld::SetVelocity(BodyId body, Vector3 velocity) {
     impl_->BodyAt(body).body->SetLinearVelocity(OnPlane(velocity));
 }
 
+void PhysicsWorld::SteerTo(BodyId body, Vector3 position, float yaw, Vector3 velocity, float dt) {
+    b2Body& b = *impl_->BodyAt(body).body;
+    impl_->steered.push_back({body.index, OnPlane(velocity)});
+    const b2Vec2 drift = OnPlane(position) - b.GetPosition();
+    // The step takes the drag off first; what is left carries the body all the way.
+    const float undrag = 1.0f + dt * b.GetLinearDamping();
+    b.SetLinearVelocity(undrag * (OnPlane(velocity) + (1.0f / dt) * drift));
+    const float turn =
+        std::remainder(AngleOf(yaw) - b.GetAngle(), 2.0f * std::numbers::pi_v<float>);
+    b.SetAngularVelocity(turn / dt);
+}
+
 void PhysicsWorld::AddImpulse(BodyId body, Vector3 impulse) {
     impl_->BodyAt(body).body->ApplyLinearImpulseToCenter(OnPlane(impulse), true);
 }
@@ -645,6 +664,13 @@ std::uintptr_t PhysicsWorld::UserData(ShapeId shape) const {
 
 void PhysicsWorld::Step(float dt) {
     impl_->world.Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    for (const Impl::Steered& s : impl_->steered) {
+        if (b2Body* b = impl_->bodies[s.body].body; b != nullptr) {
+            b->SetLinearVelocity(s.velocity);
+            b->SetAngularVelocity(0.0f);
+        }
+    }
+    impl_->steered.clear();
     impl_->current.clear();
     for (b2Contact* c = impl_->world.GetContactList(); c != nullptr; c = c->GetNext()) {
         if (c->IsTouching()) {

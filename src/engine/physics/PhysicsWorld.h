@@ -114,6 +114,12 @@ class PhysicsWorld {
     void Teleport(BodyId body, Vector3 position, float yaw);
     Vector3 Velocity(BodyId body) const;  // y is always 0
     void SetVelocity(BodyId body, Vector3 velocity);
+    // Sets the velocities with which the body, from where it is, ends the next step of `dt`
+    // where it would end teleported to `position` and `yaw` and moving at `velocity`; after
+    // that step it moves at `velocity` and does not turn. Unlike a teleport, it leaves the
+    // body's place among the others as it is: a body kept on a course this way moves like
+    // any other.
+    void SteerTo(BodyId body, Vector3 position, float yaw, Vector3 velocity, float dt);
     // Changes the velocity of a dynamic body by impulse / mass at once.
     void AddImpulse(BodyId body, Vector3 impulse);
     float Mass(BodyId body) const;

@@ -276,6 +276,41 @@ TEST_F(PhysicsWorldTest, ImpulseCarriesABodyAsFarAsItsMassAndDragAllow) {
     }
 }
 
+// A walker's body is steered onto its agent's course: after one step it must be where the
+// course puts it, drag or not, turned as asked even across +180/-180 degrees, moving at the
+// asked velocity and turning no further.
+TEST_F(PhysicsWorldTest, ASteeredBodyEndsTheStepOnItsCourseThenStopsTurning) {
+    struct Case {
+        float drag;
+        Vector3 target;
+        float fromYaw;
+        float toYaw;
+        Vector3 velocity;
+    };
+    const Case cases[] = {{0.0f, {0.3f, 0.0f, -0.2f}, 0.0f, 10.0f, {4.0f, 0.0f, 1.0f}},
+                          {2.0f, {-0.1f, 0.0f, 0.25f}, 170.0f, -170.0f, {0.0f, 0.0f, -6.0f}},
+                          {5.0f, {0.0f, 0.0f, 0.0f}, -90.0f, -90.0f, {0.0f, 0.0f, 0.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "drag " << c.drag << ", yaw " << c.toYaw);
+        PhysicsWorld w;
+        BodyDef def;
+        def.type = BodyType::Dynamic;
+        def.yaw = c.fromYaw;
+        def.drag = c.drag;
+        const BodyId body = w.CreateBody(def);
+        w.CreateShape(body, ShapeDef{});
+        w.SteerTo(body, c.target, c.toYaw, c.velocity, STEP);
+        w.Step(STEP);
+        const Vector3 onCourse = c.target + c.velocity * STEP;
+        EXPECT_NEAR((w.Position(body) - onCourse).magnitude(), 0.0f, 1e-4f);
+        EXPECT_NEAR(std::remainder(w.Yaw(body) - c.toYaw, 360.0f), 0.0f, 1e-3f);
+        EXPECT_NEAR((w.Velocity(body) - c.velocity).magnitude(), 0.0f, 1e-5f);
+
+        w.Step(STEP);
+        EXPECT_NEAR(std::remainder(w.Yaw(body) - c.toYaw, 360.0f), 0.0f, 1e-3f);
+    }
+}
+
 TEST_F(PhysicsWorldTest, YawTurnsForwardTowardRightAsTheCoreRotationsDo) {
     BodyDef def;
     def.position = {2.0f, 0.0f, 3.0f};
