@@ -10,13 +10,15 @@
 // Then a fight of 20 characters on arena "3" (a level row of 20 characters and a long clock),
 // timed from the first wave's landing while at least half the field still stands: when a
 // match thins out below that, the next one (the next seed) is set up untimed. Reported: the
-// headless frame with `sim_seconds_per_second`, and the frame drawn at 540 × 960 by four
+// headless frame with `sim_seconds_per_second` and its allocations split by whether the frame
+// made or destroyed an object, and the frame drawn at 540 × 960 by four
 // painting threads, as the window draws it.
 //
 //     bench_scenes --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -79,8 +81,14 @@ class Fight {
     // One timed frame; a match that has thinned out makes way, untimed, for the next.
     void Frame() {
         const long before = allocation_counter::Allocations();
+        const std::uint64_t comingAndGoing = ObjectsComingAndGoing();
         run_->Frame();
-        allocations_ += allocation_counter::Allocations() - before;
+        const long allocated = allocation_counter::Allocations() - before;
+        allocations_ += allocated;
+        if (ObjectsComingAndGoing() != comingAndGoing) {
+            ++changingFrames_;
+            changingAllocations_ += allocated;
+        }
         if (Thinned()) {
             state_.PauseTiming();
             SetUp();
@@ -89,8 +97,16 @@ class Fight {
     }
 
     long allocations() const { return allocations_; }
+    // The frames in which some object was made or destroyed (a box, an item, a kill's effect,
+    // a fallen character), and what they allocated.
+    long changingFrames() const { return changingFrames_; }
+    long changingAllocations() const { return changingAllocations_; }
 
   private:
+    std::uint64_t ObjectsComingAndGoing() {
+        return run_->world().objectsMade() + run_->world().objectsDestroyed();
+    }
+
     bool Thinned() const {
         return !GameManager::HasInstance() ||
                GameManager::Instance()->GameState() == GameState::End ||
@@ -119,6 +135,8 @@ class Fight {
     uint64_t seed_ = 0;
     int matches_ = 0;
     long allocations_ = 0;
+    long changingFrames_ = 0;
+    long changingAllocations_ = 0;
     std::unique_ptr<GameRun> run_;
     std::unique_ptr<engine::FrameBuffer> picture_;
     std::unique_ptr<engine::RenderSystem> render_;
@@ -130,8 +148,19 @@ void BM_Match20(benchmark::State& state) {
     for (auto _ : state) {
         fight.Frame();
     }
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(fight.allocations()) / static_cast<double>(state.iterations()));
+    const auto frames = static_cast<double>(state.iterations());
+    const auto changing = static_cast<double>(fight.changingFrames());
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(fight.allocations()) / frames);
+    // Split by whether the frame made or destroyed an object: those may allocate, the rest
+    // not.
+    state.counters["changing_frames"] = benchmark::Counter(changing / frames);
+    state.counters["allocs_per_changing_frame"] = benchmark::Counter(
+        changing > 0.0 ? static_cast<double>(fight.changingAllocations()) / changing : 0.0);
+    state.counters["allocs_per_other_frame"] = benchmark::Counter(
+        frames > changing ? static_cast<double>(fight.allocations() - fight.changingAllocations()) /
+                                (frames - changing)
+                          : 0.0);
     // Virtual seconds played per second of the machine's time.
     state.counters["sim_seconds_per_second"] = benchmark::Counter(
         FRAME * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -389,6 +389,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     GameObject* raw = object.get();
     raw->worldIndex_ = objects_.size();
     objects_.push_back(std::move(object));
+    ++objectsMade_;
     if (parent != nullptr) {
         raw->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&raw->transform_);
@@ -540,6 +541,7 @@ void World::DestroyObjectNow(GameObject* root) {
     if (root->destroyed()) {
         return;
     }
+    ++objectsDestroyed_;
     std::vector<GameObject*> subtree;
     ForEachInSubtree(root, [&subtree](GameObject* o) { subtree.push_back(o); });
     // Everything in the subtree stops and is told it is disabled before anyone is destroyed.

@@ -15,6 +15,7 @@
 //   Cleanup      deferred destruction; scene operations
 // Within a phase, systems run by their SystemOrder, then in the order they were added.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,10 @@ class World {
     // Every object of the loaded scenes (then the kept ones), roots in order, depth first.
     void ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive) const;
     size_t objectCount() const { return objects_.size(); }
+    // Objects made since the world began, destroyed ones included, and objects (with what
+    // is below them) destroyed.
+    std::uint64_t objectsMade() const { return objectsMade_; }
+    std::uint64_t objectsDestroyed() const { return objectsDestroyed_; }
 
     // The enabled components on active objects that are T or derive from it, in scene order,
     // without scanning or allocating. The list changes as components are enabled and
@@ -168,6 +173,8 @@ class World {
     static void Call(Component* component, const char* callback, void (Component::*method)());
 
     std::vector<std::shared_ptr<GameObject>> objects_;
+    std::uint64_t objectsMade_ = 0;
+    std::uint64_t objectsDestroyed_ = 0;
     SceneLoader scenes_{*this};
     ComponentRegistry registry_{*this};
 

@@ -14,6 +14,7 @@ namespace {
 
 constexpr float DEG = std::numbers::pi_v<float> / 180.0f;
 constexpr size_t MAX_PARTICLES = 160;
+constexpr float LONG_FRAME = 0.1f;
 
 }  // namespace
 
@@ -27,6 +28,14 @@ float ParticleEffect::Next() {
 
 void ParticleEffect::Play() {
     particles_.clear();
+    // Room at once for as many as can be alive together (the burst and what the rate adds
+    // over the longest life and a long frame), so that an effect playing in a fight never
+    // grows its list.
+    const float longestLife =
+        std::max(0.05f, settings.lifetime * (1.0f + settings.jitter)) + LONG_FRAME;
+    const float most = static_cast<float>(std::max(settings.burst, 0)) +
+                       std::ceil(std::max(settings.rate, 0.0f) * longestLife) + 1.0f;
+    particles_.reserve(std::min(MAX_PARTICLES, static_cast<size_t>(most)));
     time_ = 0.0f;
     carry_ = 0.0f;
     emitting_ = true;
