@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -179,6 +180,12 @@ TEST_F(WindowLoopTest, EachScreenDrawsInAWindowUnderScriptedPointerInput) {
     };
     testing_support::ScopedEnv onDisplay("DISPLAY", *display.name());
     testing_support::ScopedEnv noSound("SDL_AUDIODRIVER", "dummy");
+    // In the sanitizer build: the X and D-Bus client libraries that a real display brings keep
+    // a few allocations to the end of the process. The game's own leaks are looked for in the
+    // headless runs, which load none of them.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    testing_support::ScopedEnv displayLibraries(
+        "ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0");
     for (const WindowRun& run : runs) {
         const fs::path dir = scratch.Path() / run.name;
         const fs::path data = dir / "data";
