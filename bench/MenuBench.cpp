@@ -77,9 +77,7 @@ void RunMenu(benchmark::State& state, bool shopOpen) {
     for (auto _ : state) {
         run.Frame();
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocation_counter::Allocations() - before) /
-                           static_cast<double>(state.iterations()));
+    state.counters["allocs_per_frame"] = allocation_counter::PerIteration(before, state);
 }
 
 void BM_MainMenu(benchmark::State& state) {

@@ -338,9 +338,7 @@ void RunFrames(benchmark::State& state, Scene& scene) {
         scene.Frame();
     }
     benchmark::DoNotOptimize(scene.contacts);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocation_counter::Allocations() - before) /
-                           static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] = allocation_counter::PerIteration(before, state);
 }
 
 void BM_PlainFrame(benchmark::State& state) {

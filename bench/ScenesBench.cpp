@@ -53,9 +53,7 @@ void RunScene(benchmark::State& state, const std::string& scene) {
     for (auto _ : state) {
         run.Frame();
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocation_counter::Allocations() - before) /
-                           static_cast<double>(state.iterations()));
+    state.counters["allocs_per_frame"] = allocation_counter::PerIteration(before, state);
 }
 
 void BM_NormalBoot(benchmark::State& state) {
