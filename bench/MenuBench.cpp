@@ -77,7 +77,8 @@ void RunMenu(benchmark::State& state, bool shopOpen) {
     for (auto _ : state) {
         run.Frame();
     }
-    state.counters["allocs_per_frame"] = allocation_counter::PerIteration(before, state);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(allocation_counter::PerFrame(before, state.iterations()));
 }
 
 void BM_MainMenu(benchmark::State& state) {

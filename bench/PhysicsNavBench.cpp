@@ -338,7 +338,8 @@ void RunFrames(benchmark::State& state, Scene& scene) {
         scene.Frame();
     }
     benchmark::DoNotOptimize(scene.contacts);
-    state.counters["allocs/frame"] = allocation_counter::PerIteration(before, state);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(allocation_counter::PerFrame(before, state.iterations()));
 }
 
 void BM_PlainFrame(benchmark::State& state) {

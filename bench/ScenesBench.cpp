@@ -53,7 +53,8 @@ void RunScene(benchmark::State& state, const std::string& scene) {
     for (auto _ : state) {
         run.Frame();
     }
-    state.counters["allocs_per_frame"] = allocation_counter::PerIteration(before, state);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(allocation_counter::PerFrame(before, state.iterations()));
 }
 
 void BM_NormalBoot(benchmark::State& state) {

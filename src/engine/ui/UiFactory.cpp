@@ -10,9 +10,14 @@ namespace engine {
 
 Canvas* UiFactory::CreateCanvas(std::string name, int sortingOrder, float matchWidthOrHeight) {
     GameObject* object = RectTransform::Create(std::move(name), nullptr)->gameObject();
-    auto* canvas = object->AddComponent<Canvas>();
+    return AddCanvas(*object, sortingOrder, matchWidthOrHeight);
+}
+
+Canvas* UiFactory::AddCanvas(GameObject& object, int sortingOrder, float matchWidthOrHeight) {
+    RectTransform::Of(object);
+    auto* canvas = object.AddComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
-    auto* scaler = object->AddComponent<CanvasScaler>();
+    auto* scaler = object.AddComponent<CanvasScaler>();
     scaler->referenceResolution = REFERENCE_RESOLUTION;
     scaler->matchWidthOrHeight = matchWidthOrHeight;
     return canvas;

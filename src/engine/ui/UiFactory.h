@@ -27,6 +27,9 @@ class UiFactory {
     // A top-level canvas with a scaler, in the active scene (or the one being built).
     static Canvas* CreateCanvas(std::string name, int sortingOrder = 0,
                                 float matchWidthOrHeight = 0.5f);
+    // The same canvas on an object that already exists (the root of a panel's template).
+    static Canvas* AddCanvas(GameObject& object, int sortingOrder = 0,
+                             float matchWidthOrHeight = 0.5f);
     static Image* CreateImage(std::string name, GameObject* parent, Color color,
                               SpritePtr sprite = nullptr);
     static Text* CreateText(std::string name, GameObject* parent, std::string text, float fontSize,

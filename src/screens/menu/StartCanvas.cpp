@@ -52,12 +52,7 @@ engine::SpritePtr WeaponsSprite() {
 }
 
 void Build(GameObject& root) {
-    engine::RectTransform::Of(root);
-    auto* canvas = root.AddComponent<engine::Canvas>();
-    canvas->sortingOrder = SORTING_ORDER;
-    auto* scaler = root.AddComponent<engine::CanvasScaler>();
-    scaler->referenceResolution = UiFactory::REFERENCE_RESOLUTION;
-    scaler->matchWidthOrHeight = 0.5f;
+    UiFactory::AddCanvas(root, SORTING_ORDER);
     root.AddComponent<engine::CanvasGroup>();
     auto* animator = root.AddComponent<engine::Animator>();
     animator->AddState(PanelClip("Appear", 0.0f, 1.0f, StartPanel::CLOSE_SECONDS, CARD_SMALLEST,

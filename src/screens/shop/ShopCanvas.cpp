@@ -115,12 +115,7 @@ CoinAmount AddCoinAmount(GameObject* button, const char* caption) {
 }
 
 void Build(GameObject& root) {
-    RectTransform::Of(root);
-    auto* canvas = root.AddComponent<engine::Canvas>();
-    canvas->sortingOrder = SORTING_ORDER;
-    auto* scaler = root.AddComponent<engine::CanvasScaler>();
-    scaler->referenceResolution = UiFactory::REFERENCE_RESOLUTION;
-    scaler->matchWidthOrHeight = 0.5f;
+    engine::Canvas* canvas = UiFactory::AddCanvas(root, SORTING_ORDER);
     root.AddComponent<engine::CanvasGroup>();
     auto* animator = root.AddComponent<engine::Animator>();
     animator->AddState(PanelClip("Appear", 0.0f, 1.0f, SkinPanel::CLOSE_SECONDS, SHEET_SMALLEST,
