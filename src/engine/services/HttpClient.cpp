@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -12,11 +13,15 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/services/MainThread.h"
 
 namespace engine {
 namespace {
+
+// From Send until the answer has been handed to the main thread.
+std::atomic<int> inFlight = 0;
 
 constexpr const char* PROTOCOLS = "http,https";
 constexpr long MAX_REDIRECTS = 5;
@@ -64,6 +69,9 @@ void Configure(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(request.timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, request.lowSpeedBytes));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                     std::max(1L, static_cast<long>(std::ceil(request.lowSpeedSeconds))));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "slidearena");
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
@@ -87,12 +95,21 @@ void Deliver(std::unique_ptr<Transfer> transfer) {
     // The callback and the answer move to the main thread; the curl handle stays here.
     MainThread::Post([method = transfer->request.method, url = transfer->request.url,
                       done = std::move(transfer->done), response = std::move(transfer->response)] {
+        --inFlight;
         if (Trace::Enabled()) {
             Trace::Line line{{"method", method}, {"url", url}, {"status", response.status}};
-            if (!response.error.empty()) {
-                line["error"] = response.error;
+            if (!response.Succeeded()) {
+                line["error"] = response.Describe();
+                line["error_kind"] = HttpErrorKindName(response.kind);
+            }
+            if (response.retryAfterSeconds) {
+                line["retry_after"] = *response.retryAfterSeconds;
             }
             Trace::Write("http", line);
+        }
+        if (!response.Succeeded()) {
+            Log::Info("HTTP {} {} failed ({}): {}", method, url, HttpErrorKindName(response.kind),
+                      response.Describe());
         }
         done(response);
     });
@@ -151,6 +168,7 @@ class Worker {
             transfer->easy = curl_easy_init();
             if (transfer->easy == nullptr) {
                 transfer->response.error = "cannot start a transfer";
+                transfer->response.kind = HttpErrorKind::Connection;
                 Deliver(std::move(transfer));
                 continue;
             }
@@ -182,16 +200,78 @@ class Worker {
         HttpResponse& response = transfer.response;
         if (result == CURLE_OK) {
             curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
+            if (response.status >= 400) {
+                response.kind = HttpErrorKind::HttpStatus;
+                curl_off_t retryAfter = 0;
+                if (curl_easy_getinfo(transfer.easy, CURLINFO_RETRY_AFTER, &retryAfter) ==
+                        CURLE_OK &&
+                    retryAfter > 0) {
+                    response.retryAfterSeconds = static_cast<double>(retryAfter);
+                }
+                return;
+            }
+            Read(transfer);
             return;
         }
         response.body.clear();
-        if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        response.kind = Classify(transfer, result);
+        if (response.kind == HttpErrorKind::TooLarge) {
             response.error =
                 fmt::format("the answer is larger than {} bytes", transfer.request.maxBytes);
         } else if (transfer.errorText[0] != '\0') {
             response.error = transfer.errorText;
         } else {
             response.error = curl_easy_strerror(result);
+        }
+    }
+
+    // The caller's reader runs here, off the frames.
+    static void Read(Transfer& transfer) {
+        if (!transfer.request.onWorker) {
+            return;
+        }
+        try {
+            transfer.request.onWorker(transfer.response);
+        } catch (const std::exception& e) {
+            transfer.response.kind = HttpErrorKind::Answer;
+            transfer.response.error = e.what();
+        }
+    }
+
+    static HttpErrorKind Classify(const Transfer& transfer, CURLcode result) {
+        if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+            return HttpErrorKind::TooLarge;
+        }
+        switch (result) {
+            case CURLE_OPERATION_TIMEDOUT:
+                return HttpErrorKind::Timeout;
+            case CURLE_TOO_MANY_REDIRECTS:
+                return HttpErrorKind::Redirect;
+            case CURLE_UNSUPPORTED_PROTOCOL: {
+                // The first address was http or https, so the refused one came by a redirect.
+                long redirects = 0;
+                curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_COUNT, &redirects);
+                const bool web = transfer.request.url.starts_with("http://") ||
+                                 transfer.request.url.starts_with("https://");
+                return redirects > 0 || web ? HttpErrorKind::Redirect : HttpErrorKind::Protocol;
+            }
+            case CURLE_COULDNT_RESOLVE_PROXY:
+            case CURLE_COULDNT_RESOLVE_HOST:
+            case CURLE_COULDNT_CONNECT:
+            case CURLE_SSL_CONNECT_ERROR:
+            case CURLE_PEER_FAILED_VERIFICATION:
+            case CURLE_SSL_CERTPROBLEM:
+            case CURLE_SSL_CACERT_BADFILE:
+            case CURLE_SEND_ERROR:
+                return HttpErrorKind::Connection;
+            case CURLE_RECV_ERROR: {
+                // Cut off in the middle of an answer is the server's fault, not the network's.
+                long status = 0;
+                curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+                return status > 0 ? HttpErrorKind::Protocol : HttpErrorKind::Connection;
+            }
+            default:
+                return HttpErrorKind::Protocol;
         }
     }
 
@@ -209,6 +289,43 @@ Worker& TheWorker() {
 
 }  // namespace
 
+const char* HttpErrorKindName(HttpErrorKind kind) {
+    switch (kind) {
+        case HttpErrorKind::None:
+            return "";
+        case HttpErrorKind::Timeout:
+            return "timeout";
+        case HttpErrorKind::TooLarge:
+            return "too_large";
+        case HttpErrorKind::Redirect:
+            return "redirect";
+        case HttpErrorKind::Protocol:
+            return "protocol";
+        case HttpErrorKind::Connection:
+            return "connection";
+        case HttpErrorKind::HttpStatus:
+            return "http_status";
+        case HttpErrorKind::Answer:
+            return "answer";
+    }
+    return "";
+}
+
+std::string HttpResponse::Describe() const {
+    if (kind != HttpErrorKind::HttpStatus) {
+        return error.empty() ? fmt::format("HTTP status {}", status) : error;
+    }
+    if (retryAfterSeconds) {
+        return fmt::format("the server answered with HTTP status {} (retry after {} s)", status,
+                           *retryAfterSeconds);
+    }
+    return fmt::format("the server answered with HTTP status {}", status);
+}
+
+int HttpClient::InFlight() {
+    return inFlight.load();
+}
+
 void HttpClient::Send(HttpRequest request, Callback done) {
     if (request.method != "GET" && request.method != "POST") {
         throw std::invalid_argument(
@@ -216,6 +333,7 @@ void HttpClient::Send(HttpRequest request, Callback done) {
     }
     // The main-thread queue comes first, so that it outlives the worker when the program ends.
     MainThread::EnsurePump();
+    ++inFlight;
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
     transfer->done = std::move(done);
