@@ -248,12 +248,10 @@ class Worker {
             case CURLE_TOO_MANY_REDIRECTS:
                 return HttpErrorKind::Redirect;
             case CURLE_UNSUPPORTED_PROTOCOL: {
-                // The first address was http or https, so the refused one came by a redirect.
+                // Refused after a redirect: the server pointed away from http and https.
                 long redirects = 0;
                 curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_COUNT, &redirects);
-                const bool web = transfer.request.url.starts_with("http://") ||
-                                 transfer.request.url.starts_with("https://");
-                return redirects > 0 || web ? HttpErrorKind::Redirect : HttpErrorKind::Protocol;
+                return redirects > 0 ? HttpErrorKind::Redirect : HttpErrorKind::Protocol;
             }
             case CURLE_COULDNT_RESOLVE_PROXY:
             case CURLE_COULDNT_RESOLVE_HOST:

@@ -189,22 +189,23 @@ void Request(const FetchPtr& fetch, const std::string& url, double timeout) {
     HttpRequest request;
     request.url = url;
     request.timeoutSeconds = timeout;
+    request.lowSpeedSeconds = std::min(timeout, request.lowSpeedSeconds);
     request.maxBytes = MAX_ANSWER_BYTES;
-    HttpClient::Send(std::move(request), [fetch, url](const HttpResponse& response) {
-        if (!response.error.empty()) {
-            Fault(fetch, fmt::format("{}: {}", url, response.error));
-            return;
-        }
+    // Read on the worker thread: an answer of a megabyte of nesting must not cost a frame.
+    auto values = std::make_shared<Values>();
+    request.onWorker = [values, url](const HttpResponse& response) {
         if (response.status != 200) {
-            Fault(fetch,
-                  fmt::format("{}: the server answered with HTTP status {}", url, response.status));
+            throw std::runtime_error(
+                fmt::format("the server answered with HTTP status {}", response.status));
+        }
+        *values = ReadValues(Json::Parse(response.body, url), url);
+    };
+    HttpClient::Send(std::move(request), [fetch, url, values](const HttpResponse& response) {
+        if (!response.Succeeded()) {
+            Fault(fetch, fmt::format("{}: {}", url, response.Describe()));
             return;
         }
-        try {
-            Answer(fetch, ReadValues(Json::Parse(response.body, url), url));
-        } catch (const std::exception& e) {
-            Fault(fetch, e.what());
-        }
+        Answer(fetch, std::move(*values));
     });
 }
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "HostileServer.h"
 #include "LocalServer.h"
 #include "ServiceFixture.h"
 #include "engine/core/Settings.h"
@@ -216,5 +219,67 @@ INSTANTIATE_TEST_SUITE_P(Answers, RemoteConfigBadAnswerTest,
                                            BadAnswer{"NumberValue", 200, R"({"skin_price": 450})",
                                                      "field 'skin_price' must be a string"}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The worst a configuration server can do ends the fetch in a fault within the fetch's
+// time-out; the frames go on meanwhile and the values activated earlier stay.
+TEST_F(RemoteConfigTest, AHostileServerEndsTheFetchInAFaultWithinItsTimeOut) {
+    using servicetest::HostileServer;
+    const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    const struct {
+        const char* name;
+        HostileServer::Behaviour behaviour;
+    } cases[] = {
+        {"stall", [](HostileServer& s, int, const std::string&) { s.Sleep(30); }},
+        {"trickle",
+         [head](HostileServer& s, int socket, const std::string&) {
+             HostileServer::Send(socket, head + "\r\n{");
+             while (!s.Stopping() && HostileServer::Send(socket, " ")) {
+                 s.Sleep(1.0);
+             }
+         }},
+        {"endless body",
+         [head](HostileServer& s, int socket, const std::string&) {
+             HostileServer::Send(socket, head + "\r\n{\"a\": \"");
+             const std::string chunk(16384, 'x');
+             while (!s.Stopping() && HostileServer::Send(socket, chunk)) {
+             }
+         }},
+        {"a megabyte of nesting",
+         [head](HostileServer&, int socket, const std::string&) {
+             const std::string deep = std::string(500000, '[') + std::string(500000, ']');
+             HostileServer::Send(socket, head + "Content-Length: " + std::to_string(deep.size()) +
+                                             "\r\n\r\n" + deep);
+         }},
+    };
+    Settings::Set("remote_config.values", nlohmann::json{{"kept", "yes"}});
+    Fetch();
+    RunFor(0.1);
+    ASSERT_TRUE(RemoteConfig::Activate());
+
+    Settings::Set("remote_config.timeout", 1.0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostileServer server(c.behaviour);
+        Settings::Set("remote_config.url", server.Url("/config"));
+        Fetch();
+        const auto start = std::chrono::steady_clock::now();
+        double longestFrame = 0.0;
+        while (!result && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+            const auto before = std::chrono::steady_clock::now();
+            Step(1, 0.005);
+            longestFrame = std::max(
+                longestFrame,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(result.has_value());
+        EXPECT_TRUE(result->faulted);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+        // No frame waited for the server or for reading its answer.
+        EXPECT_LT(longestFrame, 0.1);
+        EXPECT_FALSE(RemoteConfig::Activate());
+        EXPECT_EQ(RemoteConfig::GetValue("kept"), "yes");
+    }
+}
 
 }  // namespace
