@@ -30,6 +30,13 @@ struct Pending {
     engine::HttpResponse response;
 };
 
+// The wait for an answer. It names the answer by reference, not by a copy of the shared
+// pointer: the routine's frame keeps the answer alive, and the compiler's handling of
+// temporaries in a co_await must not be trusted with a reference count.
+engine::WaitUntil Arrival(const Pending& pending) {
+    return engine::WaitUntil([&pending] { return pending.done; });
+}
+
 std::shared_ptr<Pending> SendAndTrack(engine::HttpRequest request) {
     auto pending = std::make_shared<Pending>();
     engine::HttpClient::Send(std::move(request), [pending](const engine::HttpResponse& response) {
@@ -129,7 +136,7 @@ engine::Routine OrbiAdsController::StartUp() {
         *answer = AdsCampaignJson::Read(response.body, limits);
     };
     const std::shared_ptr<Pending> pending = SendAndTrack(std::move(request));
-    co_await engine::WaitUntil([pending] { return pending->done; });
+    co_await Arrival(*pending);
 
     const engine::HttpResponse& response = pending->response;
     if (response.kind == engine::HttpErrorKind::Answer) {
@@ -178,7 +185,7 @@ engine::Routine OrbiAdsController::DownloadMedia(AdsElement element) {
     request.lowSpeedSeconds = engine::Settings::GetDouble("crosspromo.stall_seconds");
     request.maxBytes = maxMediaBytes;
     const std::shared_ptr<Pending> pending = SendAndTrack(std::move(request));
-    co_await engine::WaitUntil([pending] { return pending->done; });
+    co_await Arrival(*pending);
 
     const engine::HttpResponse& response = pending->response;
     if (!response.Succeeded()) {
@@ -411,7 +418,7 @@ engine::Routine OrbiAdsController::SendStatus(AdsCampaignStatus status) {
     // The answer is not read; a little of it is enough to see the status.
     request.maxBytes = 64 * 1024;
     const std::shared_ptr<Pending> pending = SendAndTrack(std::move(request));
-    co_await engine::WaitUntil([pending] { return pending->done; });
+    co_await Arrival(*pending);
     engine::Log::Info("Status Code: {}", pending->response.status);
 }
 

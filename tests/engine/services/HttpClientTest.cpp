@@ -63,8 +63,11 @@ TEST_F(HttpClientTest, AGetBringsTheStatusAndTheBodyBackAndIsTraced) {
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(missing.error, "");  // an answer, even if not the wanted one
 
+    request.url = local.Url("/big");
+    EXPECT_EQ(Send(request).body, std::string(5000, 'x'));
+
     const auto lines = TraceOf("http");
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["method"], "GET");
     EXPECT_EQ(lines[0]["url"], local.Url("/hello"));
     EXPECT_EQ(lines[0]["status"], 200);
