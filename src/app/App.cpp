@@ -17,6 +17,7 @@
 
 #include "ads/AdsSettings.h"
 #include "app/GameScenes.h"
+#include "autopilot/Autopilot.h"
 #include "data/ResetPlayerData.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -41,6 +42,8 @@
 #include "platform/sdl/RenderSystem.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/audio/SdlAudioDevice.h"
+#include "simulate/MatchRecorder.h"
+#include "simulate/Simulator.h"
 
 #ifndef SA_VERSION
 #define SA_VERSION "0.0.0"
@@ -67,6 +70,8 @@ struct Options {
     std::string screenshot;
     std::optional<double> screenshotAt;
     bool runInBackground = false;
+    bool autoplay = false;
+    SimulateFlags simulate;
 };
 
 // The window (or headless, the virtual screen) size of --window.
@@ -97,6 +102,8 @@ void DeclareSettings() {
     DeclareAdsSettings();
     engine::SdlBackend::DeclareSettings();
     engine::SdlAudioDevice::DeclareSettings();
+    Autopilot::DeclareSettings();
+    DeclareSimulateSettings();
 }
 
 // The seed of --seed: a whole number from 0 up. (The setting "seed" also takes -1, for a
@@ -172,6 +179,9 @@ int Run(const std::vector<std::string>& arguments) {
                  "delete the save, the preferences and the caches in the data directory (asks "
                  "first)");
     cli.add_flag("--yes", options.yes, "answer yes to the question of --reset-data");
+    cli.add_flag("--autoplay", options.autoplay,
+                 "the autopilot plays: the tutorial, the menus and every match");
+    AddSimulateFlags(cli, options.simulate);
     cli.footer("Settings (--config):\n" + engine::Settings::Describe());
 
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -234,6 +244,12 @@ int Run(const std::vector<std::string>& arguments) {
             return Fail(e.what());
         }
     }
+    if (options.simulate.matches) {
+        // A simulation replays by default: without a seed of its own it takes 1.
+        const int64_t setting = engine::Settings::GetInt("seed");
+        return Simulate(options.simulate, flagSeed.value_or(setting >= 0 ? setting : 1),
+                        options.config);
+    }
     if (!options.headless) {
         if (const auto reason = engine::SdlBackend::VideoUnavailable()) {
             return Fail(*reason + "; run it with --headless");
@@ -256,6 +272,16 @@ int Run(const std::vector<std::string>& arguments) {
         seed = static_cast<int64_t>(std::random_device{}());
     }
     engine::Random::InitState(static_cast<uint64_t>(seed));
+    // The pilot's dice are its own, so its choices never shift the match's.
+    std::optional<Autopilot> pilot;
+    if (options.autoplay) {
+        const uint64_t pilotSeed = PilotRandom::Mix(static_cast<uint64_t>(seed));
+        pilot.emplace(*world, Autopilot::OptionsFromSettings(pilotSeed));
+    }
+    std::optional<MatchRecorder> recorder;
+    if (!options.simulate.matchResult.empty()) {
+        recorder.emplace(*world, options.simulate.matchResult, options.simulate.abortInMatch);
+    }
 
     // The trace is opened first: if anything after it fails, the one file written so far is
     // taken back, so a refused run leaves nothing behind.
@@ -287,8 +313,10 @@ int Run(const std::vector<std::string>& arguments) {
         world->LoadSceneAsync(options.scene, engine::LoadSceneMode::Additive);
     }
     engine::InstallImageDecoder();
-    engine::TestAdScreen::SetViewer(options.headless ? engine::AdViewer::Simulated
-                                                     : engine::AdViewer::Person);
+    // The autopilot leaves test ads to the simulated viewer, in a window too.
+    engine::TestAdScreen::SetViewer(options.headless || options.autoplay
+                                        ? engine::AdViewer::Simulated
+                                        : engine::AdViewer::Person);
     // Only a person at a window has a mail program to hand a link to.
     engine::Device::SetLinkHandler(options.headless ? engine::LinkHandler::TraceOnly
                                                     : engine::LinkHandler::System);
@@ -352,6 +380,8 @@ int Run(const std::vector<std::string>& arguments) {
         code = 1;
     }
     // The world's teardown still writes to the trace and the log, so they close after it.
+    recorder.reset();
+    pilot.reset();
     world.reset();
     engine::Trace::Close();
     engine::Log::CloseFile();
