@@ -9,9 +9,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/io/AtomicFile.h"
 #include "engine/io/BinaryStringStream.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/DataFile.h"
 #include "engine/io/Preferences.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/TypedText.h"
@@ -74,7 +74,8 @@ std::vector<std::uint8_t> DataManager::EncodeRecord(const GameData& data) {
     return engine::BinaryStringStream::Write(Scramble(data.ToJson()));
 }
 
-GameData DataManager::DecodeRecord(std::span<const std::uint8_t> bytes) {
+GameData DataManager::DecodeRecord(std::span<const std::uint8_t> bytes,
+                                   std::vector<std::string>* doubts) {
     std::string text;
     try {
         text = Scramble(engine::BinaryStringStream::Read(bytes));
@@ -82,38 +83,66 @@ GameData DataManager::DecodeRecord(std::span<const std::uint8_t> bytes) {
         // The stream reader does not know which file it reads; the JSON errors already say.
         throw std::runtime_error(fmt::format("{}: {}", FILE_NAME, e.what()));
     }
-    return GameData::FromJson(text, FILE_NAME);
+    return GameData::FromJson(text, FILE_NAME, doubts);
 }
 
 void DataManager::LoadData() {
-    const std::optional<std::string> content = engine::AtomicFile::ReadAll(dataPath);
+    constexpr std::string_view CONSEQUENCE = "the game starts a new record";
+    std::optional<std::string> content;
+    try {
+        content = engine::DataFile::Read(dataPath, MAX_FILE_BYTES, CONSEQUENCE);
+    } catch (const std::exception&) {
+        // Logged where it failed. The run goes on from a new record that is never saved, so
+        // that the file stays as it is for someone to look at.
+        fileLeftAlone_ = true;
+        gameData = GameData{};
+        return;
+    }
     if (!content) {
         ResetData();
         return;
     }
     try {
+        std::vector<std::string> doubts;
         gameData = DecodeRecord(
-            std::span(reinterpret_cast<const std::uint8_t*>(content->data()), content->size()));
+            std::span(reinterpret_cast<const std::uint8_t*>(content->data()), content->size()),
+            &doubts);
+        if (!doubts.empty()) {
+            for (const std::string& doubt : doubts) {
+                engine::Log::Warning("{}", doubt);
+            }
+            // The next save replaces the file: what it held stays beside it.
+            engine::DataFile::KeepCopy(dataPath, *content);
+        }
         return;
     } catch (const std::exception& e) {
-        engine::Log::Error("{}", e.what());
-    }
-    // The damaged bytes may still hold progress that someone can recover by hand.
-    std::filesystem::path damaged = dataPath;
-    damaged += ".damaged";
-    try {
-        engine::AtomicFile::Write(damaged, *content);
-        engine::Log::Info("The save file that did not load is kept as {}", damaged.string());
-    } catch (const std::exception& e) {
-        engine::Log::Warning("The save file that did not load could not be kept: {}", e.what());
+        try {
+            engine::DataFile::PutAside(dataPath, e.what(), CONSEQUENCE);
+        } catch (const std::exception&) {
+            fileLeftAlone_ = true;
+            gameData = GameData{};
+            return;
+        }
     }
     ResetData();
 }
 
 void DataManager::SaveData() {
+    if (fileLeftAlone_) {
+        return;  // said once, when the file was read
+    }
     const std::vector<std::uint8_t> bytes = EncodeRecord(gameData);
-    engine::DataDirectory::Ensure();
-    engine::AtomicFile::Write(dataPath, bytes);
+    try {
+        engine::DataDirectory::Ensure();
+    } catch (const std::exception& e) {
+        engine::DataFile::WriteFailed(dataPath, e.what());
+        return;
+    }
+    if (!engine::DataFile::Write(
+            dataPath,
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        return;
+    }
     // The file itself is scrambled: the trace says in the clear what a save put in it.
     if (engine::Trace::Enabled()) {
         engine::Trace::Write("save", {{"file", FILE_NAME},

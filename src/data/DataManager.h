@@ -9,8 +9,14 @@
 // The file is the record's JSON text scrambled with KEY (Utils::XOROperator) and wrapped as a
 // binary string stream; a new player's file is 103 bytes. Every save goes through a temporary
 // beside the file that is then renamed over it, so a crash leaves the old or the new record.
-// A file that does not load is copied to "data.dat.damaged" before a new record replaces it.
+// Nothing a player had is overwritten unseen (DataFile names the copies):
+// - a file that cannot be read (no permission, not a regular file, a link, too large) or does
+//   not load is moved aside before a new record replaces it, with one error in the log;
+// - a record that loads with a missing, unknown or out-of-range member is kept as read, each
+//   such member is a warning, and a copy of the file is kept before the next save replaces it;
+// - a file that can be neither read nor moved aside is not written at all for the whole run.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -48,8 +54,12 @@ class DataManager : public engine::Singleton<DataManager> {
     std::string CharacterName() const;
     void SetCharacterName(std::string_view name);
 
+    // A save file is a hundred bytes and a few more per skin; over a megabyte it is not one.
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{1} << 20;
+
     void LoadData();
-    // Throws std::runtime_error when the file cannot be written; the record stays in memory.
+    // A file that cannot be written is logged (once while the saves keep failing) and the
+    // record stays in memory for the next save; the game goes on.
     void SaveData();
     void ResetData();
     void CheckForLevelUp();
@@ -63,12 +73,18 @@ class DataManager : public engine::Singleton<DataManager> {
     std::string LevelLabel() const;
 
     // The bytes of a save file holding `data`, and the record in such bytes. DecodeRecord
-    // throws std::runtime_error "data.dat: <reason>" for anything that is not one.
+    // throws std::runtime_error "data.dat: <reason>" for anything that is not one, and puts
+    // what loads but looks wrong in `doubts` (GameData::FromJson).
     static std::vector<std::uint8_t> EncodeRecord(const GameData& data);
-    static GameData DecodeRecord(std::span<const std::uint8_t> bytes);
+    static GameData DecodeRecord(std::span<const std::uint8_t> bytes,
+                                 std::vector<std::string>* doubts = nullptr);
 
     void OnDestroy() override;
 
   protected:
     void Init() override;
+
+  private:
+    // Set when the file could be neither read nor moved aside: it is never written over.
+    bool fileLeftAlone_ = false;
 };

@@ -23,5 +23,9 @@ struct GameData {
     // Members missing from the text keep a new player's value and unknown ones are ignored,
     // so records of other versions load. Throws std::runtime_error naming `fileName` and the
     // field when the text is not JSON or a member has the wrong type.
-    static GameData FromJson(std::string_view text, std::string_view fileName);
+    // What loads but looks wrong (a missing or unknown member, a count below 0, a level below
+    // 1, a negative id: the marks of a damaged file more than of another version) is kept as
+    // read and described in `doubts`, one line per field naming the file and the field.
+    static GameData FromJson(std::string_view text, std::string_view fileName,
+                             std::vector<std::string>* doubts = nullptr);
 };

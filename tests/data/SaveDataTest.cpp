@@ -9,6 +9,7 @@
 
 #include "DataFixture.h"
 #include "engine/io/BinaryStringStream.h"
+#include "engine/io/IoFaults.h"
 #include "engine/io/Preferences.h"
 
 namespace {
@@ -169,14 +170,15 @@ TEST_F(SaveDataTest, ACrashDuringASaveLeavesTheOldRecordLoadable) {
     data->SetCoin(50);
     data->SaveData();
     data->SetCoin(999);
-    engine::AtomicFile::CrashNextWriteAfter(30);
-    EXPECT_THROW(data->SaveData(), std::runtime_error);
+    engine::IoFaults::Inject(engine::IoFault::Crash("", 30));
+    data->SaveData();
     EXPECT_EQ(data->Coin(), 999);  // the record in memory stays as it was
+    EXPECT_EQ(CountLogs(LogLevel::Error), 1);
 
     Restart();
     data = Register();
     EXPECT_EQ(data->Coin(), 50);
-    EXPECT_EQ(CountLogs(LogLevel::Error), 0);
+    EXPECT_EQ(CountLogs(LogLevel::Error), 1) << "the old record loads without an error";
 }
 
 struct ExpCase {

@@ -1,18 +1,23 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/io/AppendFile.h"
 
 namespace engine {
 namespace {
 
 struct LogState {
     LogLevel stderrLevel = LogLevel::Warning;
-    std::FILE* file = nullptr;
+    std::unique_ptr<AppendFile> file;
+    // The log file's last line was lost: said once, and not again until a line gets through.
+    bool fileFailing = false;
     std::vector<std::pair<int, Log::Listener>> listeners;
     int nextId = 1;
     bool writing = false;
@@ -37,16 +42,9 @@ const char* LogLevelName(LogLevel level) {
     return "info";
 }
 
-void Log::Write(LogLevel level, std::string_view message) {
-    LogState& state = State();
-    if (level >= state.stderrLevel) {
-        fmt::print(stderr, "[{}] {}\n", LogLevelName(level), message);
-    }
-    if (state.file != nullptr) {
-        fmt::print(state.file, "frame {} t={:.3f} rt={:.3f} [{}] {}\n", Time::frameCount(),
-                   Time::time(), Time::realtimeSinceStartup(), LogLevelName(level), message);
-        std::fflush(state.file);
-    }
+namespace {
+
+void Tell(LogState& state, LogLevel level, std::string_view message) {
     // A listener that logs would recurse forever; its lines still reach stderr and the file.
     if (state.writing) {
         return;
@@ -65,24 +63,69 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
+void ToStderr(const LogState& state, LogLevel level, std::string_view message) {
+    if (level >= state.stderrLevel) {
+        fmt::print(stderr, "[{}] {}\n", LogLevelName(level), message);
+    }
+}
+
+void ToFile(LogState& state, LogLevel level, std::string_view message) {
+    try {
+        state.file->Append(fmt::format("frame {} t={:.3f} rt={:.3f} [{}] {}\n", Time::frameCount(),
+                                       Time::time(), Time::realtimeSinceStartup(),
+                                       LogLevelName(level), message));
+        state.fileFailing = false;
+    } catch (const std::exception& e) {
+        if (state.fileFailing) {
+            return;
+        }
+        state.fileFailing = true;
+        // Not into the file, which is what failed; stderr and the listeners (the trace) hear it.
+        const std::string failure = fmt::format(
+            "{}; log lines go to stderr only until the file can be written again", e.what());
+        ToStderr(state, LogLevel::Error, failure);
+        Tell(state, LogLevel::Error, failure);
+    }
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view message) {
+    LogState& state = State();
+    ToStderr(state, level, message);
+    if (state.file) {
+        ToFile(state, level, message);
+    }
+    Tell(state, level, message);
+}
+
 void Log::SetStderrLevel(LogLevel level) {
     State().stderrLevel = level;
 }
 
 void Log::OpenFile(const std::filesystem::path& path) {
     CloseFile();
-    std::FILE* file = std::fopen(path.c_str(), "a");
-    if (file == nullptr) {
-        throw std::runtime_error(fmt::format("cannot open the log file {}", path.string()));
+    auto file = std::make_unique<AppendFile>(path);
+    try {
+        file->Open();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(fmt::format("cannot open the log file: {}", e.what()));
     }
-    State().file = file;
+    LogState& state = State();
+    state.file = std::move(file);
+    state.fileFailing = false;
 }
 
 void Log::CloseFile() {
     LogState& state = State();
-    if (state.file != nullptr) {
-        std::fclose(state.file);
-        state.file = nullptr;
+    if (!state.file) {
+        return;
+    }
+    const std::unique_ptr<AppendFile> file = std::move(state.file);
+    try {
+        file->Close();
+    } catch (const std::exception& e) {
+        Write(LogLevel::Error, e.what());
     }
 }
 

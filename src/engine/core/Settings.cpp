@@ -1,10 +1,11 @@
 #include "engine/core/Settings.h"
 
-#include <fstream>
 #include <map>
 #include <stdexcept>
 
 #include <fmt/format.h>
+
+#include "engine/io/Json.h"
 
 namespace engine {
 namespace {
@@ -13,6 +14,7 @@ struct Entry {
     nlohmann::json defaultValue;
     nlohmann::json value;
     std::string description;
+    std::optional<SettingRange> range;
 };
 
 std::map<std::string, Entry, std::less<>>& Table() {
@@ -62,6 +64,14 @@ void ApplyAt(const nlohmann::json& values, const std::string& prefix, std::strin
             throw std::runtime_error(fmt::format("{}: setting '{}' must be {}", source, key,
                                                  KindName(it->second.defaultValue)));
         }
+        if (const auto& range = it->second.range) {
+            // Written so that NaN is outside every range too.
+            const double number = value.get<double>();
+            if (!(number >= range->min && number <= range->max)) {
+                throw std::runtime_error(fmt::format("{}: setting '{}' must be from {} to {}",
+                                                     source, key, range->min, range->max));
+            }
+        }
         it->second.value = value;
     }
 }
@@ -76,12 +86,12 @@ const Entry& Find(std::string_view key) {
 
 }  // namespace
 
-void Settings::Declare(const std::string& key, nlohmann::json defaultValue,
-                       std::string description) {
+void Settings::Declare(const std::string& key, nlohmann::json defaultValue, std::string description,
+                       std::optional<SettingRange> range) {
     if (Table().contains(key)) {
         return;
     }
-    Table()[key] = Entry{defaultValue, defaultValue, std::move(description)};
+    Table()[key] = Entry{defaultValue, defaultValue, std::move(description), range};
 }
 
 bool Settings::IsDeclared(std::string_view key) {
@@ -89,17 +99,7 @@ bool Settings::IsDeclared(std::string_view key) {
 }
 
 void Settings::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) {
-        throw std::runtime_error(fmt::format("{}: cannot read the file", path.string()));
-    }
-    nlohmann::json values;
-    try {
-        values = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(fmt::format("{}: not valid JSON ({})", path.string(), e.what()));
-    }
-    Apply(values, path.string());
+    Apply(Json::ReadFile(path, MAX_FILE_BYTES), path.string());
 }
 
 void Settings::Apply(const nlohmann::json& values, std::string_view source) {
@@ -116,8 +116,8 @@ void Settings::Apply(const nlohmann::json& values, std::string_view source) {
     }
 }
 
-void Settings::Set(const std::string& key, nlohmann::json value) {
-    Apply(nlohmann::json{{key, std::move(value)}}, "setting");
+void Settings::Set(const std::string& key, nlohmann::json value, std::string_view source) {
+    Apply(nlohmann::json{{key, std::move(value)}}, source);
 }
 
 const nlohmann::json& Settings::Get(std::string_view key) {
@@ -148,7 +148,9 @@ void Settings::ResetValues() {
 std::string Settings::Describe() {
     std::string out;
     for (const auto& [key, entry] : Table()) {
-        out += fmt::format("  {} (default {}): {}\n", key, entry.defaultValue.dump(),
+        const std::string range =
+            entry.range ? fmt::format(", {} to {}", entry.range->min, entry.range->max) : "";
+        out += fmt::format("  {} (default {}{}): {}\n", key, entry.defaultValue.dump(), range,
                            entry.description);
     }
     return out;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -14,9 +15,23 @@
 namespace engine {
 namespace {
 
+// "line 3, column 7" of the byte at `byte`: the column of the last character before it, as
+// a person counts them from 1 (nlohmann gives column 0 when the token ends its line).
+std::string PositionOf(std::string_view text, std::size_t byte) {
+    std::string_view before = text.substr(0, std::min(byte, text.size()));
+    if (before.ends_with('\n')) {
+        before.remove_suffix(1);
+    }
+    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    const auto lineStart = before.rfind('\n');
+    const std::size_t column =
+        lineStart == std::string_view::npos ? before.size() : before.size() - lineStart - 1;
+    return fmt::format("line {}, column {}", line, std::max<std::size_t>(column, 1));
+}
+
 // nlohmann's message reads "[json.exception.parse_error.101] parse error at line 3, column 0:
 // syntax error ..."; designers need the description only, and a position that points at the
-// end of the offending token (nlohmann gives column 0 when that token ends its line).
+// end of the offending token.
 std::string ParseErrorMessage(std::string_view text, const nlohmann::json::parse_error& error) {
     std::string_view description = error.what();
     constexpr std::string_view POSITION = "parse error at line ";
@@ -26,22 +41,45 @@ std::string ParseErrorMessage(std::string_view text, const nlohmann::json::parse
             description.remove_prefix(colon + 2);
         }
     }
-    std::string_view before = text.substr(0, std::min<std::size_t>(error.byte, text.size()));
-    if (before.ends_with('\n')) {
-        before.remove_suffix(1);
+    return fmt::format("parse error at {}: {}", PositionOf(text, error.byte), description);
+}
+
+// Where the text first opens more than MAX_DEPTH arrays and objects. Brackets inside strings
+// do not count; for text that is JSON at all this is exactly the nesting the parser would
+// build, and text that is not fails in the parser anyway.
+std::optional<std::size_t> TooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > Json::MAX_DEPTH) {
+                return i;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
     }
-    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
-    const auto lineStart = before.rfind('\n');
-    const std::size_t column =
-        lineStart == std::string_view::npos ? before.size() : before.size() - lineStart - 1;
-    return fmt::format("parse error at line {}, column {}: {}", line,
-                       std::max<std::size_t>(column, 1), description);
+    return std::nullopt;
 }
 
 }  // namespace
 
-nlohmann::json Json::ReadFile(const std::filesystem::path& path) {
-    const std::optional<std::string> text = AtomicFile::ReadAll(path);
+nlohmann::json Json::ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    const std::optional<std::string> text = AtomicFile::ReadAll(path, maxBytes, Links::Follow);
     if (!text) {
         throw std::runtime_error(fmt::format("{}: the file does not exist", path.string()));
     }
@@ -49,6 +87,10 @@ nlohmann::json Json::ReadFile(const std::filesystem::path& path) {
 }
 
 nlohmann::json Json::Parse(std::string_view text, std::string_view fileName) {
+    if (const std::optional<std::size_t> at = TooDeepAt(text)) {
+        throw std::runtime_error(fmt::format("{}: parse error at {}: nested deeper than {} levels",
+                                             fileName, PositionOf(text, *at + 1), MAX_DEPTH));
+    }
     try {
         return nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& error) {

@@ -9,6 +9,7 @@
 //     for (const JsonReader& wall : map.Array("walls")) { float size = wall.Float("size"); }
 //     float speed = map.Float("speed", 4.0f);                 // optional, with its default
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -24,11 +25,22 @@ namespace engine {
 
 class Json {
   public:
-    // The content of `path` parsed; throws std::runtime_error "<path>: <problem>" when the file
-    // is missing or unreadable, or is not JSON (the problem then gives line and column).
-    static nlohmann::json ReadFile(const std::filesystem::path& path);
+    // No file the game reads nests anywhere near this deep (a map has four levels); a text that
+    // does is refused before it is parsed, so that nothing hostile can exhaust the stack of
+    // whatever walks the parsed value afterwards.
+    static constexpr int MAX_DEPTH = 64;
+    // The game's data files are a few kilobytes each.
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{1} << 20;
 
-    // Parses text that came from `fileName`, which names it in the error messages.
+    // The content of `path` parsed; throws std::runtime_error "<path>: <problem>" when the file
+    // is missing, unreadable, not a regular file or over `maxBytes`, or is not JSON (the
+    // problem then gives line and column). For the files the game ships and the ones named on
+    // the command line, which may be links.
+    static nlohmann::json ReadFile(const std::filesystem::path& path,
+                                   std::size_t maxBytes = MAX_FILE_BYTES);
+
+    // Parses text that came from `fileName`, which names it in the error messages. Text nested
+    // deeper than MAX_DEPTH is a parse error. Safe on any thread.
     static nlohmann::json Parse(std::string_view text, std::string_view fileName);
 };
 

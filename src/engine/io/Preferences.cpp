@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/DataFile.h"
 #include "engine/io/Json.h"
 #include "engine/io/Utf8.h"
 
@@ -22,12 +20,17 @@ namespace engine {
 namespace {
 
 constexpr const char* FILE_NAME = "prefs.json";
+// A store of names and counters; a hand-edited file a thousand times larger is still read.
+constexpr std::size_t MAX_BYTES = std::size_t{1} << 20;
+constexpr const char* CONSEQUENCE = "the preferences start empty";
 
 struct Store {
     bool loaded = false;
     std::filesystem::path file;
     nlohmann::json values = nlohmann::json::object();
     bool unsaved = false;
+    // The file could be neither read nor moved aside: it is left alone for the rest of the run.
+    bool leftAlone = false;
 };
 
 Store& State() {
@@ -37,34 +40,25 @@ Store& State() {
 
 // A damaged file is moved aside rather than overwritten by the next change, so that what it
 // held can still be looked at; the store goes on empty.
-void PutAside(const std::filesystem::path& file, std::string_view problem) {
-    std::filesystem::path damaged = file;
-    damaged += ".damaged";
-    std::error_code error;
-    std::filesystem::rename(file, damaged, error);
-    if (error) {
-        Log::Error("{}; the preferences start empty (moving it to {} failed: {})", problem,
-                   damaged.string(), error.message());
-    } else {
-        Log::Error("{}; the preferences start empty, the damaged file is kept as {}", problem,
-                   damaged.string());
-    }
-}
-
 void Load(Store& store) {
     try {
-        const std::optional<std::string> text = AtomicFile::ReadAll(store.file);
+        const std::optional<std::string> text = DataFile::Read(store.file, MAX_BYTES, CONSEQUENCE);
         if (!text) {
             return;
         }
-        nlohmann::json parsed = Json::Parse(*text, store.file.string());
-        if (!parsed.is_object()) {
-            throw std::runtime_error(
-                fmt::format("{}: the top level is not a JSON object", store.file.string()));
+        try {
+            nlohmann::json parsed = Json::Parse(*text, store.file.string());
+            if (!parsed.is_object()) {
+                throw std::runtime_error(
+                    fmt::format("{}: the top level is not a JSON object", store.file.string()));
+            }
+            store.values = std::move(parsed);
+        } catch (const std::exception& error) {
+            DataFile::PutAside(store.file, error.what(), CONSEQUENCE);
         }
-        store.values = std::move(parsed);
-    } catch (const std::exception& error) {
-        PutAside(store.file, error.what());
+    } catch (const std::exception&) {
+        // Logged where it failed; all that is left to do is to keep off the file.
+        store.leftAlone = true;
     }
 }
 
@@ -80,11 +74,22 @@ Store& Loaded() {
     return store;
 }
 
+// A change that cannot be written stays in memory (the run goes on with it) and goes out with
+// the next change or Save.
 void WriteThrough(Store& store) {
     store.unsaved = true;
-    DataDirectory::Ensure();
-    AtomicFile::Write(store.file, store.values.dump(2) + "\n");
-    store.unsaved = false;
+    if (store.leftAlone) {
+        return;
+    }
+    try {
+        DataDirectory::Ensure();
+    } catch (const std::exception& e) {
+        DataFile::WriteFailed(store.file, e.what());
+        return;
+    }
+    if (DataFile::Write(store.file, store.values.dump(2) + "\n")) {
+        store.unsaved = false;
+    }
 }
 
 void TraceChange(std::string_view key, const nlohmann::json& value) {

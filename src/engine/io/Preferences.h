@@ -3,7 +3,9 @@
 // player's name, the player's choices, counters of watched videos). One store per run,
 // kept in "prefs.json" in the data directory as a JSON object whose values keep their type
 // (integer, float or string). The file is read on first use and rewritten on every change,
-// through AtomicFile, so a crash never loses a value that was set before it.
+// through AtomicFile, so a crash never loses a value that was set before it. A file that
+// cannot be read or does not load is moved aside (DataFile) and the store starts empty; a
+// change that cannot be written is logged, kept in memory and written with the next one.
 // Every change is traced as a "pref" line with `key` and `value` (null for a deletion).
 
 #include <filesystem>
@@ -27,8 +29,8 @@ class Preferences {
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    // Changes are written as they are made; Save writes again only what a failed write
-    // (its exception reached the caller) left unsaved.
+    // Changes are written as they are made; Save writes again only what a failed write left
+    // unsaved.
     static void Save();
 
     // Forgets the in-memory copy, unsaved changes included; the next access reads the file of

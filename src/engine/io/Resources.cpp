@@ -10,6 +10,9 @@
 namespace engine {
 namespace {
 
+// The level table and the catalogues are a few kilobytes.
+constexpr std::size_t MAX_TEXT_BYTES = std::size_t{1} << 20;
+
 std::filesystem::path& RootOverride() {
     static std::filesystem::path root;
     return root;
@@ -55,7 +58,8 @@ std::optional<std::string> Resources::LoadText(std::string_view name) {
     }
     for (const char* extension : {".txt", ".json"}) {
         const std::filesystem::path file = Root() / fmt::format("{}{}", name, extension);
-        if (std::optional<std::string> text = AtomicFile::ReadAll(file)) {
+        if (std::optional<std::string> text =
+                AtomicFile::ReadAll(file, MAX_TEXT_BYTES, Links::Follow)) {
             constexpr std::string_view BOM = "\xEF\xBB\xBF";
             if (text->starts_with(BOM)) {
                 text->erase(0, BOM.size());

@@ -19,7 +19,8 @@ class Resources {
 
     // The text of "<root>/<name>.txt", else of "<root>/<name>.json", without a leading UTF-8
     // byte-order mark; none when neither exists or the name is refused (logged as a warning).
-    // A file that exists but cannot be read throws std::runtime_error.
+    // A file that exists but cannot be read, is not a regular file or is over a megabyte throws
+    // std::runtime_error. The assets may be links (a build tree or a package may make them so).
     static std::optional<std::string> LoadText(std::string_view name);
 
     // "<root>/<relative>" for other assets, e.g. PathOf("maps/3.json"). A refused name throws

@@ -58,7 +58,7 @@ void Script::RegisterKind(const std::string& kind, Validator validate, Runner ru
 }
 
 Script Script::Load(const std::filesystem::path& path) {
-    const nlohmann::json steps = Json::ReadFile(path);
+    const nlohmann::json steps = Json::ReadFile(path, MAX_FILE_BYTES);
     return Parse(steps, path.string());
 }
 

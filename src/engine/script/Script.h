@@ -13,6 +13,7 @@
 // (the UI's taps and typing, the test ads' answers, the virtual joystick). The backends play a
 // script through the frame pump (FramePump.h), which runs the steps due before each frame.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -48,7 +49,12 @@ class Script {
 
     static void RegisterKind(const std::string& kind, Validator validate, Runner run);
 
-    // Reads and checks the whole file; throws std::runtime_error naming the file and the step.
+    // An hour of steps a few times a second is well under a megabyte.
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{4} << 20;
+
+    // Reads and checks the whole file; throws std::runtime_error naming the file and the step,
+    // or the file's own problem (not a regular file, over MAX_FILE_BYTES, nested deeper than
+    // Json::MAX_DEPTH).
     static Script Load(const std::filesystem::path& path);
     static Script Parse(const nlohmann::json& steps, std::string_view fileName);
 

@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <exception>
-#include <fstream>
-#include <stdexcept>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -13,34 +11,34 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/DataFile.h"
 
 namespace engine {
 namespace {
 
 using Line = nlohmann::ordered_json;
 
+constexpr const char* FILE_NAME = "analytics.jsonl";
+
 void Append(Line line) {
+    std::filesystem::path file = FILE_NAME;
     try {
         const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
         Line out{{"time", fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", now)},
                  {"rt", Time::realtimeSinceStartup()}};
         out.update(line);
-        const std::filesystem::path file = DataDirectory::Ensure() / "analytics.jsonl";
-        std::ofstream stream(file, std::ios::app);
-        stream << out.dump() << '\n';
-        stream.flush();
-        if (!stream) {
-            throw std::runtime_error(fmt::format("{}: cannot append to it", file.string()));
-        }
+        file = Analytics::FilePath();
+        DataDirectory::Ensure();
+        DataFile::Append(file, out.dump() + "\n");
     } catch (const std::exception& e) {
-        Log::Warning("An analytics report is lost: {}", e.what());
+        DataFile::WriteFailed(file, fmt::format("An analytics report is lost: {}", e.what()));
     }
 }
 
 }  // namespace
 
 std::filesystem::path Analytics::FilePath() {
-    return DataDirectory::Get() / "analytics.jsonl";
+    return DataDirectory::Get() / FILE_NAME;
 }
 
 void Analytics::LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) {

@@ -5,7 +5,7 @@
 //     {"time":"2024-05-01T10:00:00Z","rt":12.5,"user_property":"level_user","value":"lv3"}
 // and one trace line of kind "analytics" (`event`, `params` as [name, value] pairs) or
 // "user_property" (`name`, `value`). Reporting never stops the game: a line that cannot be
-// written is a warning in the log.
+// written is lost, and the first of a run of such losses is an error in the log (DataFile).
 
 #include <filesystem>
 #include <string>

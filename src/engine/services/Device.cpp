@@ -21,6 +21,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -28,8 +29,8 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
-#include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/DataFile.h"
 #include "engine/services/ServiceSettings.h"
 
 namespace engine {
@@ -37,6 +38,8 @@ namespace {
 
 constexpr const char* FILE_NAME = "device_id";
 constexpr int ID_DIGITS = 32;
+// An identifier is a line of text; a file far larger is not one.
+constexpr std::size_t MAX_ID_BYTES = 4096;
 constexpr const char* NETWORK_KEY = "device.network";
 // How long a detected answer stands, in seconds of real time.
 constexpr double DETECT_INTERVAL = 1.0;
@@ -148,6 +151,20 @@ std::string DetectModel() {
     return "unknown";
 }
 
+// The identifier of the run, once read or made; a new one that could not be kept yet is
+// written again with the next question, so that it stays the same however the disk behaves.
+struct Identity {
+    std::filesystem::path file;
+    std::string id;
+    bool unsaved = false;
+    bool leftAlone = false;
+};
+
+Identity& KeptIdentity() {
+    static Identity identity;
+    return identity;
+}
+
 LinkHandler& Handler() {
     static LinkHandler handler = LinkHandler::TraceOnly;
     return handler;
@@ -253,16 +270,34 @@ std::string Device::UniqueIdentifier() {
     if (std::string configured = Settings::GetString("device.id"); !configured.empty()) {
         return configured;
     }
+    Identity& identity = KeptIdentity();
     const std::filesystem::path file = DataDirectory::Get() / FILE_NAME;
-    if (const std::optional<std::string> kept = AtomicFile::ReadAll(file)) {
-        if (!kept->empty()) {
-            return *kept;
+    if (identity.file != file) {
+        identity = Identity{};
+        identity.file = file;
+        try {
+            if (std::optional<std::string> kept =
+                    DataFile::Read(file, MAX_ID_BYTES, "a new identifier is made")) {
+                identity.id = std::move(*kept);
+            }
+        } catch (const std::exception&) {
+            // Logged where it failed; the file stays as it is and this run's identifier is new.
+            identity.leftAlone = true;
+        }
+        if (identity.id.empty()) {
+            identity.id = NewIdentifier();
+            identity.unsaved = true;
         }
     }
-    std::string id = NewIdentifier();
-    DataDirectory::Ensure();
-    AtomicFile::Write(file, id);
-    return id;
+    if (identity.unsaved && !identity.leftAlone) {
+        try {
+            DataDirectory::Ensure();
+            identity.unsaved = !DataFile::Write(file, identity.id);
+        } catch (const std::exception& e) {
+            DataFile::WriteFailed(file, e.what());
+        }
+    }
+    return identity.id;
 }
 
 NetworkReachability Device::InternetReachability() {

@@ -1,8 +1,9 @@
 #pragma once
 // What the game may know about the device it runs on. The identifier is stable: the setting
 // "device.id" when set, otherwise one made from random bytes on first use and kept in
-// "device_id" in the data directory. Used by the test-device check of the remote
-// configuration and by the ad and cross-promotion reports.
+// "device_id" in the data directory (a file there that cannot be read is moved aside, and a
+// new identifier that cannot be written yet stays the run's and is written when it can). Used by
+// the test-device check of the remote configuration and by the ad and cross-promotion reports.
 //
 // Network reachability follows the setting "device.network": "detect" reads the desktop's own
 // state (an interface other than loopback that is up, running and has an address), "offline",
@@ -35,7 +36,7 @@ enum class NetworkReachability {
 
 class Device {
   public:
-    // Throws std::runtime_error when a new identifier cannot be kept in the data directory.
+    // Never fails: a disk that cannot keep the identifier is logged once (DataFile).
     static std::string UniqueIdentifier();
     // Throws std::runtime_error naming the setting when "device.network" is none of its four
     // values.

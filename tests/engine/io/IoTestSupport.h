@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/DataFile.h"
+#include "engine/io/IoFaults.h"
 #include "engine/io/Preferences.h"
 #include "support/Scratch.h"
 
@@ -34,6 +36,8 @@ class DataDirTest : public ::testing::Test {
     void TearDown() override {
         engine::Preferences::Reset();
         engine::DataDirectory::Set({});
+        engine::IoFaults::Clear();
+        engine::DataFile::ResetReports();
     }
 
     ScratchDir scratch;

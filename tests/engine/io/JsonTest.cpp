@@ -139,4 +139,80 @@ TEST(JsonReaderTest, ErrorsNameTheFileAndTheFieldPath) {
     }
 }
 
+std::string Nested(int depth, std::string_view open = "[", std::string_view close = "]") {
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += open;
+    }
+    for (int i = 0; i < depth; ++i) {
+        text += close;
+    }
+    return text;
+}
+
+TEST(JsonDepthTest, NestingPastTheLimitIsAParseErrorThatSaysWhere) {
+    const int limit = Json::MAX_DEPTH;
+    EXPECT_NO_THROW(Json::Parse(Nested(limit), "deep.json"));
+    EXPECT_NO_THROW(
+        Json::Parse(Nested(limit - 1, "{\"a\":", "}").insert(5 * (limit - 1), "{}"), "deep.json"));
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* where;
+    };
+    const std::vector<Case> cases = {
+        {"one array too many", Nested(limit + 1), "line 1, column 65"},
+        {"objects count too", Nested(limit, "{\"a\":", "}").insert(5 * limit, "{}"),
+         "line 1, column 321"},
+        {"a hundred thousand levels", Nested(100'000), "line 1, column 65"},
+        {"the opening half only", std::string(100'000, '['), "line 1, column 65"},
+        // The object counts: its 64th array is one level too many.
+        {"on a later line", "{\n\"deep\": " + Nested(limit), "line 2, column 72"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = ErrorOf([&] { Json::Parse(c.text, "prefs.json"); });
+        EXPECT_EQ(message.rfind("prefs.json: parse error at ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.where), std::string::npos) << message;
+        EXPECT_NE(message.find("nested deeper than 64 levels"), std::string::npos) << message;
+    }
+}
+
+TEST(JsonDepthTest, BracketsInsideStringsAreText) {
+    const std::string brackets(10'000, '[');
+    const nlohmann::json parsed = Json::Parse(
+        R"({"name": ")" + brackets + R"(", "quote": "\"[[{{", "back": "\\"})", "prefs.json");
+    EXPECT_EQ(parsed["name"], brackets);
+    EXPECT_EQ(parsed["quote"], "\"[[{{");
+    EXPECT_EQ(parsed["back"], "\\");
+}
+
+TEST(JsonDepthTest, EveryFileTheGameShipsIsWithinTheLimits) {
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SA_ASSETS_DIR)) {
+        if (entry.path().extension() == ".json") {
+            SCOPED_TRACE(entry.path().string());
+            EXPECT_NO_THROW(Json::ReadFile(entry.path()));
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 15u) << "the maps, the level table and the catalogues";
+}
+
+TEST(JsonReadFileTest, OnlyARegularFileUpToTheLimitIsRead) {
+    iotest::ScratchDir scratch;
+    const std::filesystem::path big = scratch.Path() / "big.json";
+    engine::AtomicFile::Write(big, "[" + std::string(100, ' ') + "]");
+    EXPECT_NO_THROW(Json::ReadFile(big, 102));
+    EXPECT_NE(ErrorOf([&] { Json::ReadFile(big, 101); }).find("larger than 101 bytes"),
+              std::string::npos);
+    // Named on a command line, a link is fine; what it points to must still be a file.
+    const std::filesystem::path link = scratch.Path() / "link.json";
+    std::filesystem::create_symlink(big, link);
+    EXPECT_NO_THROW(Json::ReadFile(link));
+    EXPECT_NE(ErrorOf([&] { Json::ReadFile(scratch.Path()); }).find("it is a directory"),
+              std::string::npos);
+}
+
 }  // namespace

@@ -4,15 +4,19 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "HostileFiles.h"
 #include "IoTestSupport.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/IoFaults.h"
 #include "engine/io/Json.h"
 
 namespace {
@@ -101,8 +105,8 @@ TEST_F(PreferencesTest, ACrashAtAnyPointOfAWriteKeepsTheEarlierValues) {
 
     for (std::size_t crashAfter = 0; crashAfter <= newSize; ++crashAfter) {
         SCOPED_TRACE(crashAfter);
-        AtomicFile::CrashNextWriteAfter(crashAfter);
-        EXPECT_THROW(Preferences::SetInt("Skin", 5), std::runtime_error);
+        engine::IoFaults::Inject(engine::IoFault::Crash("", crashAfter));
+        Preferences::SetInt("Skin", 5);
         EXPECT_EQ(*AtomicFile::ReadAll(PrefsFile()), before);
         Preferences::Reset();  // the next run starts from the file
         EXPECT_EQ(Preferences::GetInt("Skin"), 4);
@@ -120,8 +124,8 @@ TEST_F(PreferencesTest, ACrashAtAnyPointOfAWriteKeepsTheEarlierValues) {
 
 TEST_F(PreferencesTest, SaveWritesWhatAFailedWriteLeftBehind) {
     Preferences::SetInt("rate_us", 0);
-    AtomicFile::CrashNextWriteAfter(3);
-    EXPECT_THROW(Preferences::SetInt("rate_us", 1), std::runtime_error);
+    engine::IoFaults::Inject(engine::IoFault::Crash("", 3));
+    Preferences::SetInt("rate_us", 1);
     EXPECT_EQ(Preferences::GetInt("rate_us"), 1);  // the run goes on with the new value
 
     Preferences::Save();
@@ -137,7 +141,11 @@ TEST_F(PreferencesTest, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
         "\x89PNG\r\n\x1a\n",     // not text at all
         "{\"name\": \"\xFF\"}",  // invalid UTF-8
     };
-    for (const std::string& content : damaged) {
+    // Each damaged file is kept under a name of its own: none replaces an earlier one.
+    const std::vector<std::string> asideNames = {".damaged", ".damaged-2", ".damaged-3",
+                                                 ".damaged-4", ".damaged-5"};
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        const std::string& content = damaged[i];
         SCOPED_TRACE(content);
         WritePrefsFile(content);
         iotest::LogRecorder log;
@@ -149,7 +157,8 @@ TEST_F(PreferencesTest, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(PrefsFile().string()), std::string::npos) << errors[0];
         std::filesystem::path kept = PrefsFile();
-        kept += ".damaged";
+        kept += asideNames[i];
+        EXPECT_NE(errors[0].find(kept.string()), std::string::npos) << errors[0];
         EXPECT_EQ(AtomicFile::ReadAll(kept), content);
         EXPECT_FALSE(std::filesystem::exists(PrefsFile()));
 
@@ -158,6 +167,42 @@ TEST_F(PreferencesTest, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(Preferences::GetInt("Skin"), 2);
         EXPECT_EQ(log.At(engine::LogLevel::Error).size(), 1u);
     }
+}
+
+TEST_F(PreferencesTest, AFileThatCannotBeReadOrIsTooDeepIsMovedAsideAndTheStoreStartsEmpty) {
+    const std::filesystem::path outside = scratch.Path() / "outside.json";
+    std::ofstream(outside) << R"({"Skin": 8})";
+    const std::vector<iotest::HostileCase>& cases = iotest::HostileCases();
+    // Deep enough to bring down a parser or a walk over the value that recurses.
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    for (const iotest::HostileCase& c : cases) {
+        if (c.kind == iotest::Hostile::Unreadable && !iotest::CanMakeUnreadable()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": running as root\n";
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dataDir);
+        engine::DataDirectory::Ensure();
+        iotest::Plant(c.kind, PrefsFile(), outside);
+        Preferences::Reset();
+        iotest::LogRecorder log;
+
+        EXPECT_FALSE(Preferences::HasKey("Skin"));
+        ASSERT_EQ(log.At(engine::LogLevel::Error).size(), 1u);
+        EXPECT_NE(log.At(engine::LogLevel::Error)[0].find(PrefsFile().string()), std::string::npos);
+        std::filesystem::path kept = PrefsFile();
+        kept += ".damaged";
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(kept)));
+
+        Preferences::SetInt("Skin", 2);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(PrefsFile())));
+        EXPECT_EQ(AtomicFile::ReadAll(outside), R"({"Skin": 8})");
+    }
+    WritePrefsFile("{\"Skin\": " + deep + "}");
+    iotest::LogRecorder log;
+    EXPECT_FALSE(Preferences::HasKey("Skin"));
+    ASSERT_EQ(log.At(engine::LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.At(engine::LogLevel::Error)[0].find("nested deeper than"), std::string::npos);
 }
 
 TEST_F(PreferencesTest, EveryChangeIsTracedWithKeyAndTypedValue) {

@@ -60,12 +60,12 @@ TEST_F(AnalyticsTest, AUserPropertyIsOneLineInTheFileAndTheTrace) {
     EXPECT_EQ(traced[0]["value"], "tier2");
 }
 
-TEST_F(AnalyticsTest, AReportThatCannotBeWrittenIsAWarningNotAStop) {
+TEST_F(AnalyticsTest, AReportThatCannotBeWrittenIsAnErrorNotAStop) {
     // A directory where the data directory should be a file's parent: nothing can be created.
     std::ofstream(scratch.Path() / "blocker") << "x";
     engine::DataDirectory::Set(scratch.Path() / "blocker" / "data");
     Analytics::LogEvent("Start", {{"level", "lv0"}});
-    EXPECT_TRUE(Logged(engine::LogLevel::Warning, "An analytics report is lost"));
+    EXPECT_TRUE(Logged(engine::LogLevel::Error, "An analytics report is lost"));
     EXPECT_EQ(TraceOf("analytics").size(), 1u);
 }
 
