@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/DataFile.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/Device.h"
 #include "engine/services/HttpClient.h"
@@ -212,7 +213,9 @@ engine::Routine OrbiAdsController::DownloadMedia(AdsElement element) {
 void OrbiAdsController::LoadCache() {
     campaigns = AdsCampaignCollection{};
     try {
-        const std::optional<std::string> bytes = engine::AtomicFile::ReadAll(dataPath);
+        // The list was at most maxListBytes as JSON; the stream adds a few bytes around it.
+        const std::optional<std::string> bytes = engine::DataFile::Read(
+            dataPath, maxListBytes + 64, "the in-house ads start from an empty campaign list");
         if (!bytes) {
             return;
         }
@@ -227,10 +230,12 @@ void OrbiAdsController::LoadCache() {
 void OrbiAdsController::WriteCache() {
     try {
         engine::DataDirectory::Ensure();
-        engine::AtomicFile::Write(dataPath, AdsCampaignCache::Write(*campaigns));
     } catch (const std::exception& e) {
-        engine::Log::Error("The campaign list is not kept for the next run: {}", e.what());
+        engine::DataFile::WriteFailed(dataPath, e.what());
+        return;
     }
+    const std::vector<std::uint8_t> bytes = AdsCampaignCache::Write(*campaigns);
+    engine::DataFile::Write(dataPath, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 bool OrbiAdsController::IsCampaignNew(const AdsCampaign& campaign) const {
@@ -302,8 +307,9 @@ bool OrbiAdsController::IsOffline() const {
 }
 
 bool OrbiAdsController::HasAvailable(std::string_view first, std::string_view second) const {
-    return !IsOffline() &&
-           (!GetAdsElementWithType(first).empty() || !GetAdsElementWithType(second).empty());
+    // Media first: with none on the device, the network state need not be asked at all.
+    return (!GetAdsElementWithType(first).empty() || !GetAdsElementWithType(second).empty()) &&
+           !IsOffline();
 }
 
 bool OrbiAdsController::IsVideoRewardAdsReady() {

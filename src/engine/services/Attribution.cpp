@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <exception>
-#include <fstream>
-#include <stdexcept>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -13,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/DataFile.h"
 
 namespace engine {
 
@@ -33,21 +32,17 @@ void Attribution::RecordCrossPromoteImpression(std::string_view appId, std::stri
     if (Trace::Enabled()) {
         Trace::Write("attribution", record);
     }
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    nlohmann::ordered_json line{{"time", fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", now)},
+                                {"rt", Time::realtimeSinceStartup()}};
+    line.update(record);
+    std::filesystem::path file = "attribution.jsonl";
     try {
-        const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-        nlohmann::ordered_json line{{"time", fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", now)},
-                                    {"rt", Time::realtimeSinceStartup()}};
-        line.update(record);
+        file = FilePath();
         DataDirectory::Ensure();
-        const std::filesystem::path file = FilePath();
-        std::ofstream stream(file, std::ios::app);
-        stream << line.dump() << '\n';
-        stream.flush();
-        if (!stream) {
-            throw std::runtime_error(fmt::format("{}: cannot append to it", file.string()));
-        }
+        DataFile::Append(file, line.dump() + "\n");
     } catch (const std::exception& e) {
-        Log::Warning("An attribution record is lost: {}", e.what());
+        DataFile::WriteFailed(file, fmt::format("An attribution record is lost: {}", e.what()));
     }
 }
 

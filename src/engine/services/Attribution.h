@@ -5,7 +5,9 @@
 //     {"time":"2024-05-01T10:00:00Z","rt":12.5,"event":"cross_promote_impression",
 //      "app":"game.other","campaign":"adinhouse_icon","params":[["af_ad_type","icon"],...]}
 // and one trace line of kind "attribution" with `event`, `app`, `campaign` and `params`.
-// Recording never stops the game: a line that cannot be written is a warning in the log.
+// Recording never stops the game: a line that cannot be written is logged as the data
+// directory's other reports are (once while the file keeps failing), and the next line tries
+// again.
 
 #include <filesystem>
 #include <string>
