@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/orbi/OrbiTemplates.h"
 #include "data/DataManager.h"
 #include "data/SkinType.h"
 #include "engine/core/GameObject.h"
@@ -183,6 +184,15 @@ void Buttons(GameObject* root, GameMenuUI& menu) {
     menu.playButton = RectTransform::Of(*play->gameObject());
 }
 
+// The in-house icon in the top right corner under the coin counter, clear of the character,
+// the shops and the play button.
+void PromoIcon(GameObject* root) {
+    RectTransform::Of(*BuildAdsIcon(root))
+        ->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f})
+        .SetPivot({1.0f, 1.0f})
+        .SetAnchoredPosition({-40.0f, -210.0f});
+}
+
 engine::Template CoinTemplate() {
     return {"Coin", [](GameObject& object) {
                 RectTransform::Of(object)->SetSizeDelta(COIN_SIZE);
@@ -215,6 +225,7 @@ GameMenuUI* BuildMainMenu() {
     CoinCounter(root, *menu);
     ProgressCard(root, *menu);
     Buttons(root, *menu);
+    PromoIcon(root);
     root->SetActive(true);
 
     GameObject* coins = UiFactory::CreateCanvas("CoinCanvas", COIN_SORTING_ORDER)->gameObject();

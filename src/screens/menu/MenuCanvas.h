@@ -1,6 +1,7 @@
 #pragma once
 // The main menu as the "MainMenu" scene places it, for a phone held upright: the name field
-// at the top left and the coin counter at the top right; the character in the upper half;
+// at the top left and the coin counter at the top right, with the icon of another of the
+// studio's games under it when one is cached (`PromoIcon`); the character in the upper half;
 // under it a card with the current map's picture, the level and the dots towards the next
 // one; the two shop buttons; and the big, gently breathing play button at the bottom, under
 // the thumb. Flying coins have a canvas of their own over every panel.
