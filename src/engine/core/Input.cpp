@@ -54,6 +54,12 @@ bool Input::GetKeyUp(KeyCode key) {
 const std::vector<Input::PointerEvent>& Input::pointerEvents() {
     return State().events;
 }
+void Input::ClaimPointerEvent(size_t index) {
+    std::vector<PointerEvent>& events = State().events;
+    if (index < events.size()) {
+        events[index].claimed = true;
+    }
+}
 
 void Input::Driver::Reset() {
     const int w = State().screenWidth;

@@ -2,6 +2,7 @@
 // The player's input as components read it in a frame: the primary pointer (mouse or the first
 // finger) and a few keys. Positions are screen pixels from the top-left corner. The backends
 // feed events through Input::Driver before each frame; "down" and "up" last exactly one frame.
+// The UI reads the frame's pointer events first and marks the presses it takes as claimed.
 
 #include <vector>
 
@@ -26,8 +27,13 @@ class Input {
     struct PointerEvent {
         enum class Kind { Down, Move, Up } kind;
         Vector2 position;
+        // A press that something on screen a player presses (a button, a list, a text field)
+        // took for its own: what steers the game under it leaves that press alone.
+        bool claimed = false;
     };
     static const std::vector<PointerEvent>& pointerEvents();
+    // The UI takes the `index`-th event of this frame; the world's input reads it after.
+    static void ClaimPointerEvent(size_t index);
 
     struct Driver {
         static void Reset();

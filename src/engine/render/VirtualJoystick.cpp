@@ -143,7 +143,9 @@ void VirtualJoystick::Sync() {
     for (const Input::PointerEvent& e : Input::pointerEvents()) {
         switch (e.kind) {
             case Input::PointerEvent::Kind::Down:
-                PointerDown(e.position);
+                if (!e.claimed) {
+                    PointerDown(e.position);
+                }
                 break;
             case Input::PointerEvent::Kind::Move:
                 PointerDrag(e.position);

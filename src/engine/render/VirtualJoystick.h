@@ -2,6 +2,7 @@
 // The on-screen joystick. A finger (or the mouse) that goes down inside its area places the
 // joystick's base there; dragging moves the handle up to `radius` away, and the offset gives
 // the two axes in −1..1 (right and up are positive). Lifting the finger puts it back at rest.
+// A press the UI claimed (a button over the joystick's area) is the button's, not the joystick's.
 // The arrow keys and WASD drive the same axes on a desktop.
 //
 // The game finds it by name ("PlayerController" in the match) and reads its axes in the

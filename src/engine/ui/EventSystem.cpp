@@ -60,10 +60,15 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
 void EventSystem::Process() {
     UiInput::Driver::BeginFrame();
     Canvas::UpdateLayouts();
-    for (const Input::PointerEvent& event : Input::pointerEvents()) {
+    const std::vector<Input::PointerEvent>& events = Input::pointerEvents();
+    for (size_t i = 0; i < events.size(); ++i) {
+        // A copy: a handler may feed events of its own.
+        const Input::PointerEvent event = events[i];
         switch (event.kind) {
             case Input::PointerEvent::Kind::Down:
-                PointerDown(event.position);
+                if (PointerDown(event.position)) {
+                    Input::ClaimPointerEvent(i);
+                }
                 break;
             case Input::PointerEvent::Kind::Move:
                 PointerMove(event.position);
@@ -107,7 +112,7 @@ void EventSystem::HandleEnterExit(GameObject* entered) {
     }
 }
 
-void EventSystem::PointerDown(Vector2 position) {
+bool EventSystem::PointerDown(Vector2 position) {
     MoveTo(position);
     pointer_.delta = {};
     pointer_.pressPosition = position;
@@ -134,6 +139,8 @@ void EventSystem::PointerDown(Vector2 position) {
     ExecuteEvents::Execute<IInitializePotentialDragHandler>(
         pointer_.pointerDrag.get(),
         [this](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(pointer_); });
+    // Pressed, dragged or focused, the press is the UI's; over a bare picture it is not.
+    return press != nullptr || pointer_.pointerDrag || focus != nullptr;
 }
 
 void EventSystem::PointerMove(Vector2 position) {

@@ -7,6 +7,11 @@
 //
 // Clicks differ from a bare press and release in one way players expect: a press that turned
 // into a drag (scrolling a list with the finger on a button) is no click.
+//
+// A press that an element takes (one that handles presses, clicks, drags or focus, even while
+// it is not interactable) is marked claimed in the engine's input, so the on-screen joystick
+// under a button does not steer too; a press on a bare picture or through a screen that
+// blocks nothing is left to the game.
 
 #include "engine/core/Singleton.h"
 #include "engine/core/World.h"
@@ -46,7 +51,8 @@ class EventSystem : public Singleton<EventSystem> {
         EventSystem& owner_;
     };
 
-    void PointerDown(Vector2 position);
+    // Whether an element took the press.
+    bool PointerDown(Vector2 position);
     void PointerMove(Vector2 position);
     void PointerUp(Vector2 position);
     void Scroll(Vector2 steps);

@@ -1,5 +1,6 @@
 // The on-screen joystick: axes from a drag (right and up positive, clamped to its reach),
-// release and reset, the area a finger must land in, the keyboard, and the name it is found by.
+// release and reset, the area a finger must land in, presses the interface took, the keyboard,
+// and the name it is found by.
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,26 @@ TEST_F(VirtualJoystickTest, ResetWhileHeldIgnoresThatFingerUntilItLifts) {
         Input::Driver::PointerMove({370, 800});
     });
     EXPECT_GT(joystick->horizontal(), 0.9f);
+}
+
+TEST_F(VirtualJoystickTest, APressTheInterfaceClaimedIsNotTheJoysticksButTheNextOneIs) {
+    Frame([] {
+        Input::Driver::PointerDown({270, 800});
+        Input::ClaimPointerEvent(0);
+        Input::Driver::PointerMove({370, 800});
+    });
+    EXPECT_FALSE(joystick->isPressed());
+    EXPECT_EQ(Axes(), Vector2(0.0f, 0.0f));
+    // Lifted and pressed again within one frame, this time on the arena.
+    Frame([] {
+        Input::Driver::PointerUp({370, 800});
+        Input::Driver::PointerDown({270, 800});
+        Input::Driver::PointerMove({270, 700});
+    });
+    EXPECT_TRUE(joystick->isPressed());
+    EXPECT_GT(joystick->vertical(), 0.9f);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 0);
 }
 
 // Reads the axes in the physics step, as the player's character does.
