@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/Input.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -93,20 +94,27 @@ TEST_F(TutorialMatchTest, TheBotsStandStillShrugOffASlideAndFallOneByOneToAWeapo
     // A few seconds in which ordinary bots would roam and slide.
     RunFor(4.0);
     for (size_t i = 0; i < bots.size(); ++i) {
-        EXPECT_LT(FlatDistance(bots[i]->transform().position(), places[i]), 1e-3f);
+        EXPECT_EQ(bots[i]->transform().position(), places[i]);
         EXPECT_FALSE(bots[i]->IsSliding());
     }
 
-    // The player slides right into the first target.
+    // The player slides right into the first target, runs on into it and round it, and at
+    // last stands on top of it and pushes on: it moves not by a hair.
     CharacterBase* first = bots.front();
     ASSERT_TRUE(player->navAgent->Warp(places[0] - Vector3(1.6f, 0.0f, 0.0f)));
     player->transform().SetRotation(engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
     player->Slide();
     RunFor(1.5);
-    // The slide stops against the target and moves it not at all; when the player's agent
-    // takes over again right against it, the crowd keeps the two apart and nudges the target
-    // by a fraction of its radius. A knock-back would carry it metres.
-    EXPECT_LT(FlatDistance(first->transform().position(), places[0]), 0.25f);
+    EXPECT_LT(FlatDistance(player->transform().position(), places[0]), 1.0f)
+        << "the slide ends against the target";
+    engine::Input::Driver::KeyDown(engine::KeyCode::Right);
+    RunFor(2.0);
+    EXPECT_GT(player->transform().position().x, places[0].x) << "and runs on round it";
+    player->transform().SetPosition(places[0] + Vector3(0.05f, 0.0f, 0.0f));
+    RunFor(2.0);
+    engine::Input::Driver::KeyUp(engine::KeyCode::Right);
+    Step();
+    EXPECT_EQ(first->transform().position(), places[0]);
     EXPECT_EQ(first->state, CharacterState::Stun);
     EXPECT_TRUE(Bus("OnCharacterKilled").empty());
 

@@ -171,6 +171,9 @@ void CharacterBase::Setup(bool isPlayer, const std::string& characterName) {
 
 void CharacterBase::SetupTutorial() {
     navAgent->SetSpeed(0.0f);
+    // Out of the crowd too: even standing, an agent gives way to one that walks into it.
+    // Nothing owns its place then, and its collider stands fast like a pillar.
+    navAgent->SetEnabled(false);
     state = CharacterState::Stun;
     // Without a body nothing can push it; with no recovery running it never gets up.
     if (rb) {
