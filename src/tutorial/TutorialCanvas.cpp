@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -13,12 +14,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "match/camera/CameraAssign.h"
+#include "match/drops/SpawnBox.h"
 #include "match/flow/GameManager.h"
 #include "screens/effects/ButtonBreath.h"
 #include "screens/effects/ScreenPalette.h"
+#include "tutorial/BoxArrow.h"
 #include "tutorial/ClickTutorialState.h"
 #include "tutorial/DeactivateGameManager.h"
-#include "tutorial/EnableOnEvent.h"
 #include "tutorial/EventTutorialState.h"
 #include "tutorial/GoToMainMenu.h"
 #include "tutorial/PrepareTutorialStage.h"
@@ -104,6 +106,12 @@ EventTutorialState* EventStage(GameObject* machine, const StageText& text, ZunMe
 }
 
 void BuildKnifeArrow(GameObject& boxSpawner) {
+    auto* spawnBox = boxSpawner.GetComponent<SpawnBox>();
+    if (spawnBox == nullptr) {
+        engine::Log::Error("Box spawner '{}' has no SpawnBox; its knife gets no arrow",
+                           boxSpawner.name());
+        return;
+    }
     const engine::Vector3 spot = boxSpawner.transform().position();
     GameObject* arrow = GameObject::Create("KnifeArrow");
     // Wired while off: the pointer hides itself as it comes alive.
@@ -115,11 +123,21 @@ void BuildKnifeArrow(GameObject& boxSpawner) {
     sprite->shape = engine::SpriteShape::Arrow;
     sprite->size = {ARROW_SIZE, ARROW_SIZE};
     sprite->color = GOLD;
-    auto* toggle = arrow->AddComponent<EnableOnEvent>();
+    auto* toggle = arrow->AddComponent<BoxArrow>();
     toggle->enableEventType = ZunMessageType::OnSpawnItemOnGround;
     toggle->disableEventType = ZunMessageType::OnTakeItem;
     toggle->spriteRenderer = sprite;
     arrow->SetActive(true);
+
+    // The spawner's box tells the arrow it is the one to point at as it is made.
+    engine::Template& made = spawnBox->supplyBoxTemplate.object;
+    made.build = [build = std::move(made.build),
+                  pointer = engine::Ref<BoxArrow>(toggle)](GameObject& box) {
+        build(box);
+        if (BoxArrow* own = pointer.get(); own != nullptr) {
+            own->box = box.GetComponent<BoxAir>();
+        }
+    };
 }
 
 }  // namespace
