@@ -9,8 +9,10 @@
 // (the script ends with a quit; add --trace FILE to see what happened).
 //
 // The script steers by the clock: the tutorial's targets stand still at fixed places with seed
-// 7, so the joystick strokes that reach them are fixed too. The match after the menu may end
-// either way; the taps on its result screen come after its longest possible end.
+// 7, so the joystick strokes that reach them are fixed too. The lesson's knife runs out after
+// two targets; the third falls to the match's own first weapon, which with seed 7 is a knife
+// too, lying on the far drop zone. The match after the menu may end either way; the taps on
+// its result screen come after its longest possible end.
 
 #include <gtest/gtest.h>
 
