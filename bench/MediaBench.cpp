@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <unistd.h>
@@ -29,23 +30,32 @@ namespace {
 
 constexpr double DISPLAY_FRAME = 1.0 / 60.0;
 
-// A 540 × 960 phone video of busy pictures at 30 frames a second, made once per run.
-const std::filesystem::path& SampleVideo() {
-    static const std::filesystem::path path = [] {
-        std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("sa_bench_video_" + std::to_string(::getpid()) + ".mp4");
+// A 540 × 960 phone video of busy pictures at 30 frames a second, made once per run and
+// removed at its end.
+struct SampleVideo {
+    std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                 ("sa_bench_video_" + std::to_string(::getpid()) + ".mp4");
+    SampleVideo() {
         testing_support::WriteVideo(
             file, {.width = 540, .height = 960, .frames = 90, .framesPerSecond = 30, .busy = true});
-        std::atexit([] { std::filesystem::remove(SampleVideo()); });
-        return file;
-    }();
-    return path;
+    }
+    ~SampleVideo() {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+    SampleVideo(const SampleVideo&) = delete;
+    SampleVideo& operator=(const SampleVideo&) = delete;
+};
+
+const std::filesystem::path& Sample() {
+    static const SampleVideo video;
+    return video.file;
 }
 
 void MainThreadPerFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    engine::VideoDecoder decoder(SampleVideo(), {.width = width, .height = height});
+    engine::VideoDecoder decoder(Sample(), {.width = width, .height = height});
     // The view's picture, as the player hands frames to it.
     engine::TexturePtr shown = decoder.TakeDue(0.0, true);
     double time = 0.0;
@@ -75,7 +85,7 @@ BENCHMARK(MainThreadPerFrame)
 void DecodeAndScalePerFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    engine::VideoDecoder decoder(SampleVideo(), {.width = width, .height = height});
+    engine::VideoDecoder decoder(Sample(), {.width = width, .height = height});
     double time = 0.0;
     (void)decoder.TakeDue(time, true);
     for (auto _ : state) {

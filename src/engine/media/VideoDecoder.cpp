@@ -5,6 +5,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
@@ -17,6 +18,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
@@ -68,6 +70,30 @@ struct FrameFree {
 };
 struct ScalerFree {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+
+// One picture in the scaler's format, aligned and padded as FFmpeg's writers expect.
+struct ScaledPicture {
+    uint8_t* planes[4] = {};
+    int linesizes[4] = {};
+    int width = 0;
+    int height = 0;
+
+    ScaledPicture() = default;
+    ScaledPicture(const ScaledPicture&) = delete;
+    ScaledPicture& operator=(const ScaledPicture&) = delete;
+    ~ScaledPicture() { av_freep(&planes[0]); }
+
+    void Allocate(int newWidth, int newHeight) {
+        av_freep(&planes[0]);
+        width = 0;
+        height = 0;
+        if (av_image_alloc(planes, linesizes, newWidth, newHeight, AV_PIX_FMT_RGB32, 64) < 0) {
+            throw std::runtime_error("out of memory");
+        }
+        width = newWidth;
+        height = newHeight;
+    }
 };
 
 // FFmpeg's own messages would go straight to stderr, around the game's log; what matters of
@@ -270,15 +296,23 @@ class Decoding {
         if (!scaler_) {
             throw std::runtime_error("cannot convert its pictures");
         }
+        // The scaler writes whole blocks past the end of a line: it gets a padded picture of
+        // its own, copied line by line between the bars.
+        if (scaled_.width != width || scaled_.height != height) {
+            scaled_.Allocate(width, height);
+        }
+        sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, scaled_.planes,
+                  scaled_.linesizes);
         std::vector<uint32_t> pixels(static_cast<size_t>(boxWidth) * static_cast<size_t>(boxHeight),
                                      0xFF000000u);
         const size_t left = static_cast<size_t>((boxWidth - width) / 2);
         const size_t top = static_cast<size_t>((boxHeight - height) / 2);
-        uint8_t* target[4] = {
-            reinterpret_cast<uint8_t*>(pixels.data() + top * static_cast<size_t>(boxWidth) + left),
-            nullptr, nullptr, nullptr};
-        const int stride[4] = {boxWidth * 4, 0, 0, 0};
-        sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, target, stride);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(pixels.data() +
+                            (top + static_cast<size_t>(y)) * static_cast<size_t>(boxWidth) + left,
+                        scaled_.planes[0] + static_cast<ptrdiff_t>(y) * scaled_.linesizes[0],
+                        static_cast<size_t>(width) * sizeof(uint32_t));
+        }
         return std::make_shared<Texture>(boxWidth, boxHeight, std::move(pixels));
     }
 
@@ -316,6 +350,7 @@ class Decoding {
     std::unique_ptr<AVCodecContext, CodecFree> codec_;
     std::unique_ptr<AVFrame, FrameFree> frame_;
     std::unique_ptr<SwsContext, ScalerFree> scaler_;
+    ScaledPicture scaled_;
     int streamIndex_ = -1;
     double timeBase_ = 0.0;
     double frameSeconds_ = FALLBACK_FRAME_SECONDS;

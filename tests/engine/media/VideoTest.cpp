@@ -197,10 +197,13 @@ class VideoPlayerTest : public VideoTest {
 TEST_F(VideoPlayerTest, PlaysOnRealTimeAtTheSizeOnScreen) {
     WriteVideo(File("ten.mp4"), VideoSample{.frames = 10, .framesPerSecond = 10});
     player->url = File("ten.mp4");
+    // Off until the first frame comes, so it shows nothing before.
+    image->SetEnabled(false);
     player->Play();
     engine::Time::SetTimeScale(0.0f);
     Step(1);
     ASSERT_NE(image->texture, nullptr);
+    EXPECT_TRUE(image->enabled());
     EXPECT_EQ(image->texture->width(), 540);
     EXPECT_EQ(image->texture->height(), 304);
     EXPECT_EQ(FrameShown(image->texture), 0);
@@ -236,6 +239,7 @@ TEST_F(VideoPlayerTest, AFileThatDoesNotPlayIsLoggedAndReported) {
     EXPECT_NE(reasons[0].find("not a video"), std::string::npos);
     EXPECT_TRUE(Logged(engine::LogLevel::Error, "notes.mp4"));
     EXPECT_EQ(image->texture, nullptr);
+    EXPECT_FALSE(image->enabled());
     Step(5);
     EXPECT_EQ(reasons.size(), 1u);
 }
