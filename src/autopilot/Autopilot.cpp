@@ -134,16 +134,22 @@ void Autopilot::Input() {
         Lift();
         return;
     }
+    if (pendingTap_ && now >= tapAt_) {
+        // A tap is a new touch: the steering thumb comes off first (on a card that asks for
+        // it, that is the slide), and the tap follows in the next frame.
+        if (finger_.down) {
+            Lift();
+            return;
+        }
+        Tap(*pendingTap_);
+        pendingTap_.reset();
+        nextLook_ = now + AFTER_TAP_SECONDS;
+        return;
+    }
     if (!Play(now)) {
         Lift();
     }
-    if (pendingTap_) {
-        if (now >= tapAt_ && Tap(*pendingTap_)) {
-            nextLook_ = now + AFTER_TAP_SECONDS;
-        }
-        return;
-    }
-    if (now >= nextLook_) {
+    if (!pendingTap_ && now >= nextLook_) {
         nextLook_ = now + LOOK_SECONDS;
         LookAtScreens(now);
     }
@@ -183,15 +189,19 @@ bool Autopilot::Play(double now) {
     view.armed = player->HasWeapon();
     view.shielded = player->HasShield();
     view.canSlide = player->canSlide;
-    for (const CharacterBase* other : match.charactersAlive) {
-        if (other != player && other->state != CharacterState::Killed) {
-            view.others.push_back(
-                {other->transform().position(), other->HasWeapon(), other->HasShield()});
+    // On a tutorial card that asks for a move the pilot only makes that move, as the card
+    // says: nothing is fetched or hunted before the lesson gets there.
+    if (lessonStage_.empty()) {
+        for (const CharacterBase* other : match.charactersAlive) {
+            if (other != player && other->state != CharacterState::Killed) {
+                view.others.push_back(
+                    {other->transform().position(), other->HasWeapon(), other->HasShield()});
+            }
         }
-    }
-    for (const ItemOnGround* item : world_.Components<ItemOnGround>()) {
-        if (!item->hasTaken) {
-            view.items.push_back(item->transform().position());
+        for (const ItemOnGround* item : world_.Components<ItemOnGround>()) {
+            if (!item->hasTaken) {
+                view.items.push_back(item->transform().position());
+            }
         }
     }
     if (now >= roamUntil_ || Vector3::Distance(view.position, roamPoint_) < ROAM_REACHED) {
@@ -253,6 +263,8 @@ void Autopilot::LookAtScreens(double now) {
         shopVisits_ = 0;
     }
     std::string choice;
+    const std::string lesson = lessonStage_;
+    lessonStage_.clear();
     for (const char* name : BUTTONS) {
         if (!buttons.contains(name)) {
             continue;
@@ -266,8 +278,8 @@ void Autopilot::LookAtScreens(double now) {
             const engine::GameObject* stage = buttons.at(name)->parent();
             const std::string card = stage != nullptr ? stage->name() : std::string();
             if (std::find(LESSON_MOVES.begin(), LESSON_MOVES.end(), card) != LESSON_MOVES.end()) {
-                if (lessonStage_ != card) {
-                    lessonStage_ = card;
+                lessonStage_ = card;
+                if (lesson != card) {
                     lessonSince_ = now;
                 }
                 // Steering meanwhile; the tap lifts the finger first, which is the slide.
@@ -334,24 +346,16 @@ std::string Autopilot::ShopStep() const {
         ->button;
 }
 
-bool Autopilot::Tap(const std::string& name) {
-    // A tap is a new touch: the steering thumb comes off first (on a card that asks for it,
-    // that is the slide), and the tap follows in the next frame.
-    if (finger_.down) {
-        Lift();
-        return false;
-    }
-    pendingTap_.reset();
+void Autopilot::Tap(const std::string& name) {
     // The screen may have moved on while the pilot made up its mind: then there is nothing to
     // tap any more.
     const engine::GameObject* button = engine::FindUiObject(name);
     if (button == nullptr || !button->activeInHierarchy() || !Pressable(*button)) {
-        return false;
+        return;
     }
     try {
         engine::ClickUiObject(name);
     } catch (const std::exception& e) {
         engine::Log::Warning("The autopilot could not tap '{}': {}", name, e.what());
     }
-    return true;
 }

@@ -59,8 +59,8 @@ class Autopilot : public engine::WorldSystem {
     void Lift();
     // Looks over the screen for a button to tap and taps it when its moment comes.
     void LookAtScreens(double now);
-    // Whether the tap was made (or found its button gone); false while the thumb comes off.
-    bool Tap(const std::string& name);
+    // Taps the button unless it has gone meanwhile; the finger must be off the screen.
+    void Tap(const std::string& name);
     // What the shops' buttons ask for now, in the menu; empty when the pilot is done shopping.
     std::string ShopStep() const;
 
@@ -77,7 +77,8 @@ class Autopilot : public engine::WorldSystem {
     // The button the pilot has decided to tap, and when (a player's moment to react).
     std::optional<std::string> pendingTap_;
     double tapAt_ = 0.0;
-    // The tutorial card whose move the pilot is making, and since when.
+    // The tutorial card whose move the pilot is making (empty while none asks for one), and
+    // since when.
     std::string lessonStage_;
     double lessonSince_ = 0.0;
     // Shop visits in the current main menu, so a shop that will not sell is left for good.
