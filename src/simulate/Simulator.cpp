@@ -185,6 +185,21 @@ MatchOutcome Collect(const Job& job, int status, double wallCap) {
     return outcome;
 }
 
+// The settings of a campaign's runs: the run's own, and the pilot spends its coins.
+fs::path CampaignConfig(const std::string& config, const fs::path& directory) {
+    Json settings = Json::object();
+    if (!config.empty()) {
+        settings = Json::parse(engine::AtomicFile::ReadAll(config).value_or("{}"));
+    }
+    if (settings.contains("autopilot") && settings["autopilot"].is_object()) {
+        settings["autopilot"].erase("shop");
+    }
+    settings["autopilot.shop"] = true;
+    const fs::path file = directory / "config.json";
+    engine::AtomicFile::Write(file, settings.dump(2) + "\n");
+    return file;
+}
+
 fs::path Program() {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
@@ -266,13 +281,15 @@ int Simulate(const SimulateFlags& flags, int64_t seed, const std::string& config
     const bool showProgress = isatty(STDERR_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
 
     // A campaign's one save, written once; the matches' own saves, each before its run.
-    const fs::path campaignData = out / "campaign";
+    const fs::path campaignData = out / "campaign" / "data";
     std::vector<std::uint8_t> startBytes = DataManager::EncodeRecord(start);
+    std::string runConfig = config;
     if (flags.campaign) {
         fs::create_directories(campaignData);
         if (!flags.save.empty() || flags.levelRow) {
             engine::AtomicFile::Write(campaignData / "data.dat", startBytes);
         }
+        runConfig = CampaignConfig(config, out / "campaign").string();
     }
 
     std::vector<MatchOutcome> outcomes(static_cast<size_t>(matches));
@@ -306,8 +323,8 @@ int Simulate(const SimulateFlags& flags, int64_t seed, const std::string& config
                                  {"--data-dir", data.string(), "--max-seconds", MATCH_RUN_SECONDS,
                                   "--scene", ArenaOf(start, job.seed)});
             }
-            if (!config.empty()) {
-                arguments.insert(arguments.end(), {"--config", config});
+            if (!runConfig.empty()) {
+                arguments.insert(arguments.end(), {"--config", runConfig});
             }
             if (job.match == crashMatch) {
                 arguments.emplace_back("--abort-in-match");

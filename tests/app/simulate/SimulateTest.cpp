@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/DataManager.h"
+#include "engine/io/AtomicFile.h"
 #include "support/Program.h"
 #include "support/Scratch.h"
 
@@ -162,6 +164,36 @@ TEST_F(SimulateTest, ACrashedMatchIsReportedWithItsSeedAndTheOthersGoOn) {
     EXPECT_EQ(report["played"], 2);
     ASSERT_EQ(report["failed"].size(), 1u);
     EXPECT_EQ(report["failed"][0]["seed"], matches[1]["seed"]);
+}
+
+TEST_F(SimulateTest, ACampaignCarriesOneSaveFromMatchToMatchAndShopsInBetween) {
+    // A player with coins to spend, the tutorial behind it.
+    GameData rich;
+    rich.coin = 3000;
+    rich.tutorials = {0};
+    const fs::path save = scratch.Path() / "rich.dat";
+    engine::AtomicFile::Write(save, DataManager::EncodeRecord(rich));
+    const fs::path out = scratch.Path() / "campaign";
+    ASSERT_EQ(Simulate("campaign", {"--simulate", "2", "--campaign", "--save", save.string(),
+                                    "--seed", "3", "--out", out.string()}),
+              0)
+        << Said("campaign");
+    const std::vector<Json> matches = Lines(out / "matches.jsonl");
+    ASSERT_EQ(matches.size(), 2u);
+    // Bought before the first match, through the shops: more than the one skin and hat a
+    // player starts with, and fewer coins than it came with plus what the match paid.
+    const Json& first = matches[0];
+    EXPECT_GT(first["skins"].get<int>() + first["hats"].get<int>(), 2) << first.dump();
+    EXPECT_LT(first["coins_total"].get<int>(), rich.coin + first["coins"].get<int>());
+    // The second match goes on from the first one's save.
+    const Json& second = matches[1];
+    EXPECT_GE(second["skins"].get<int>(), first["skins"].get<int>());
+    EXPECT_GE(second["level"].get<int>(), first["level"].get<int>());
+    EXPECT_LE(second["coins_total"].get<int>(),
+              first["coins_total"].get<int>() + second["coins"].get<int>());
+    const Json report = Json::parse(testing_support::ReadAll(out / "report.json"));
+    ASSERT_TRUE(report.contains("progression"));
+    EXPECT_NE(Said("campaign").find("every skin"), std::string::npos) << Said("campaign");
 }
 
 }  // namespace
