@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
@@ -14,7 +15,27 @@ void Selectable::SetInteractable(bool value) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable_ && CanvasGroup::InteractableAt(*gameObject());
+    if (!interactable_) {
+        return false;
+    }
+    const GameObject& object = *gameObject();
+    // Asked by every element each frame. On an active object every enabled group above it is
+    // live, and while no live group starts its count afresh, the element may be pressed
+    // unless some forbidding group sits over it: pointers compared up the parents, with no
+    // look through each parent's components. Off screen, or under a group that ignores its
+    // parents, only the whole walk knows.
+    if (!object.activeInHierarchy()) {
+        return CanvasGroup::InteractableAt(object);
+    }
+    bool forbidden = false;
+    for (const CanvasGroup* group : World::Current()->Components<CanvasGroup>()) {
+        if (group->ignoreParentGroups) {
+            return CanvasGroup::InteractableAt(object);
+        }
+        forbidden = forbidden ||
+                    (!group->interactable && object.transform().IsChildOf(&group->transform()));
+    }
+    return !forbidden;
 }
 
 Selectable::State Selectable::currentState() const {

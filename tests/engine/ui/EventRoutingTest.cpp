@@ -192,6 +192,57 @@ TEST_F(EventRoutingTest, ANonInteractableButtonGetsNothing) {
     }
 }
 
+// Every frame the element asks every group above it, and the answer must not depend on
+// groups elsewhere on the screen (a hidden screen's group forbids its own buttons only).
+TEST_F(EventRoutingTest, TheGroupsAboveAButtonAloneDecideWhetherItIsPressable) {
+    struct Case {
+        const char* what;
+        // Builds groups round the button's holder (below the screen) and its sibling.
+        std::function<void(GameObject* screen, GameObject* holder, GameObject* sibling)> groups;
+        bool pressable;
+    };
+    const auto forbid = [](GameObject* o) {
+        auto* group = o->AddComponent<CanvasGroup>();
+        group->interactable = false;
+        return group;
+    };
+    const std::vector<Case> cases = {
+        {"a forbidding group over the sibling only",
+         [&](GameObject*, GameObject*, GameObject* sibling) { forbid(sibling); }, true},
+        {"a forbidding group over the whole screen",
+         [&](GameObject* screen, GameObject*, GameObject*) { forbid(screen); }, false},
+        {"a forbidding group switched off",
+         [&](GameObject* screen, GameObject*, GameObject*) { forbid(screen)->SetEnabled(false); },
+         true},
+        {"a group that ignores the forbidding one above it",
+         [&](GameObject* screen, GameObject* holder, GameObject*) {
+             forbid(screen);
+             holder->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+         },
+         true},
+        {"a group that ignores its parents but forbids itself",
+         [&](GameObject*, GameObject* holder, GameObject*) {
+             forbid(holder)->ignoreParentGroups = true;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        GameObject* screen = Panel(std::string("Screen ") + c.what, Root())->gameObject();
+        GameObject* holder = Panel("Holder", screen)->gameObject();
+        GameObject* sibling = Panel("Sibling", screen)->gameObject();
+        Button* button = MakeButton("Button", holder);
+        c.groups(screen, holder, sibling);
+        Step();
+        EXPECT_EQ(button->IsInteractable(), c.pressable) << c.what;
+        EXPECT_EQ(button->GetComponent<engine::Image>()->tint,
+                  c.pressable ? button->colors.normalColor : button->colors.disabledColor)
+            << c.what;
+        // Off screen (its groups no longer live) the answer is the same.
+        screen->SetActive(false);
+        EXPECT_EQ(button->IsInteractable(), c.pressable) << c.what << ", off screen";
+    }
+}
+
 TEST_F(EventRoutingTest, ClickHandlersCanBeAddedAndRemoved) {
     Button* button = MakeButton("Button", Root());
     std::vector<int> calls;
