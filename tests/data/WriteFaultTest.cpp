@@ -20,6 +20,7 @@
 #include "engine/io/Json.h"
 #include "engine/io/Preferences.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/Attribution.h"
 #include "engine/services/Device.h"
 #include "engine/services/RemoteConfig.h"
 
@@ -110,6 +111,12 @@ std::vector<Writer> AppendedFiles() {
              engine::Analytics::LogEvent("Start", {{"level", fmt::format("lv{}", n)}});
          },
          [=](const fs::path& file) { return lineNumbers(file, "\"lv"); }},
+        {"attribution.jsonl",
+         [](DataManager&, int n) {
+             engine::Attribution::RecordCrossPromoteImpression(
+                 "game.other", fmt::format("adinhouse_icon_{}", n), {});
+         },
+         [=](const fs::path& file) { return lineNumbers(file, "adinhouse_icon_"); }},
         {"slidearena.log", [](DataManager&, int n) { engine::Log::Warning("line {}", n); },
          [=](const fs::path& file) { return lineNumbers(file, "line "); }},
     };

@@ -179,10 +179,9 @@ const char* KindOf(mode_t mode) {
     return "not a regular file";
 }
 
+// The file is there but is not one to read: no errno says that well, so the message alone.
 [[noreturn]] void Refuse(const std::filesystem::path& path, std::string_view why) {
-    // EINVAL for the callers that sort errors by code: it is the file that is wrong.
-    throw std::system_error(EINVAL, std::generic_category(),
-                            fmt::format("{}: not read, {}", path.string(), why));
+    throw std::runtime_error(fmt::format("{}: not read, {}", path.string(), why));
 }
 
 [[noreturn]] void TooLarge(const std::filesystem::path& path, std::size_t maxBytes) {

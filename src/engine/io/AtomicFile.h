@@ -42,8 +42,9 @@ class AtomicFile {
     static void WriteNew(const std::filesystem::path& path, std::string_view bytes);
 
     // The whole content of `path`, or none when there is no such file. Anything else that
-    // stops the read (no permission, not a regular file, a link where links are refused, more
-    // than `maxBytes`) throws std::system_error with the path and the reason.
+    // stops the read throws with the path and the reason: std::runtime_error for a file that
+    // is not one to read (not a regular file, a link where links are refused, more than
+    // `maxBytes`), std::system_error for what the system refuses (no permission, ...).
     static std::optional<std::string> ReadAll(const std::filesystem::path& path,
                                               std::size_t maxBytes = DEFAULT_MAX_BYTES,
                                               Links links = Links::Refuse);
