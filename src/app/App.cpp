@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "ads/AdsSettings.h"
+#include "ads/orbi/CrossPromoSettings.h"
 #include "app/GameScenes.h"
 #include "autopilot/Autopilot.h"
 #include "data/ResetPlayerData.h"
@@ -100,6 +101,7 @@ void DeclareSettings() {
     engine::Settings::Declare("verbose", false, "log information lines to stderr too");
     engine::DeclareServiceSettings();
     DeclareAdsSettings();
+    DeclareCrossPromoSettings();
     engine::SdlBackend::DeclareSettings();
     engine::SdlAudioDevice::DeclareSettings();
     Autopilot::DeclareSettings();

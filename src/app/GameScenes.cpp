@@ -6,6 +6,7 @@
 #include "ads/AdMobController.h"
 #include "ads/AdsController.h"
 #include "ads/IronSourceAdsController.h"
+#include "ads/orbi/OrbiAdsController.h"
 #include "app/MainMenuScene.h"
 #include "app/MatchScene.h"
 #include "app/Sandbox.h"
@@ -72,6 +73,8 @@ void BuildBoot(engine::Scene&) {
     engine::GameObject::Create("IronSourceAdsController", ads)
         ->AddComponent<IronSourceAdsController>();
     engine::GameObject::Create("AdMobController", ads)->AddComponent<AdMobController>();
+    // The in-house network is the last: it serves only when the others have nothing.
+    engine::GameObject::Create("OrbiAdsController", ads)->AddComponent<OrbiAdsController>();
     ads->AddComponent<AdsController>();
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     BuildInternetChecker();

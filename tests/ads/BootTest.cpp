@@ -72,8 +72,9 @@ TEST(BootTest, ANewPlayerReachesTheTutorialOnceTheMediationNetworkIsUp) {
     const auto banner = First(lines, "ad", "op", "ShowBanner");
     ASSERT_TRUE(banner);
     EXPECT_NEAR((*banner)["rt"].get<double>(), 5.0, 0.1);
-    EXPECT_EQ((*banner)["networks"],
-              Json::parse(R"(["IronSourceAdsController", "AdMobController"])"));
+    EXPECT_EQ(
+        (*banner)["networks"],
+        Json::parse(R"(["IronSourceAdsController", "AdMobController", "OrbiAdsController"])"));
     EXPECT_TRUE(First(lines, "ad", "event", "banner_loaded"));
 }
 
