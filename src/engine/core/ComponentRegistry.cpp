@@ -85,19 +85,18 @@ const std::vector<Component*>& ComponentRegistry::Of(TypeKey type, Matcher match
     auto it = std::find_if(lists_.begin(), lists_.end(),
                            [type](const List& list) { return list.type == type; });
     if (it == lists_.end()) {
-        // A new list starts from what is live now; memberships learn of it lazily.
-        List list{type, matches, {}, true, 0};
-        world_.ForEachObject(
-            [&list](GameObject& object) {
-                for (const auto& component : object.components()) {
-                    if (component->isActiveAndEnabled() && list.matches(component.get())) {
-                        list.items.push_back(component.get());
-                    }
-                }
-            },
-            false);
-        lists_.push_back(std::move(list));
+        // A new list starts from what is live now, walked in place (a type may first be
+        // asked for in the middle of play); memberships learn of it lazily.
+        lists_.push_back({type, matches, {}, true, 0});
         it = lists_.end() - 1;
+        std::vector<Component*>& items = it->items;
+        world_.VisitActiveObjects([&items, matches](GameObject& object) {
+            for (const auto& component : object.components()) {
+                if (component->isActiveAndEnabled() && matches(component.get())) {
+                    items.push_back(component.get());
+                }
+            }
+        });
     }
     List& list = *it;
     if (list.unsorted || list.sortedAt != hierarchyVersion_) {

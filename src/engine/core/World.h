@@ -137,6 +137,14 @@ class World {
     friend class Component;
     friend class Transform;
     friend class SceneLoader;
+    friend class ComponentRegistry;
+
+    // Every active object in the order of ForEachObject, visited in place: for a visit that
+    // creates and destroys nothing, so no list is made (a type first asked for in play).
+    template <class Visit>
+    void VisitActiveObjects(const Visit& visit) const;
+    template <class Visit>
+    static void VisitActiveBelow(GameObject& object, const Visit& visit);
 
     struct DelayedDestroy {
         double deadline;
@@ -205,6 +213,27 @@ class World {
     double fixedClock_ = 0.0;
     bool quitRequested_ = false;
 };
+
+template <class Visit>
+void World::VisitActiveBelow(GameObject& object, const Visit& visit) {
+    visit(object);
+    for (Transform* child : object.transform().children()) {
+        if (child->gameObject()->activeInHierarchy()) {
+            VisitActiveBelow(*child->gameObject(), visit);
+        }
+    }
+}
+
+template <class Visit>
+void World::VisitActiveObjects(const Visit& visit) const {
+    scenes_.ForEachLive([&visit](const Scene& scene) {
+        for (GameObject* root : scene.GetRootGameObjects()) {
+            if (root->activeInHierarchy()) {
+                VisitActiveBelow(*root, visit);
+            }
+        }
+    });
+}
 
 template <class T>
 T* World::FindService() const {

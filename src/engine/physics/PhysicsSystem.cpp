@@ -35,14 +35,13 @@ Rigidbody* NearestEnabledBody(GameObject* object) {
     return nullptr;
 }
 
-bool Moved(const PhysicsWorld& world, BodyId body, const Transform& t) {
+bool Moved(const PhysicsWorld& world, BodyId body, Vector3 b, float yaw) {
     const Vector3 a = world.Position(body);
-    const Vector3 b = t.position();
     if (std::fabs(a.x - b.x) > MOVE_EPSILON || std::fabs(a.y - b.y) > MOVE_EPSILON ||
         std::fabs(a.z - b.z) > MOVE_EPSILON) {
         return true;
     }
-    float turn = std::fabs(world.Yaw(body) - YawOf(t));
+    float turn = std::fabs(world.Yaw(body) - yaw);
     turn = std::fmod(turn, 360.0f);
     return std::min(turn, 360.0f - turn) > 1e-3f;
 }
@@ -134,19 +133,22 @@ void PhysicsSystem::RemoveBody(Rigidbody* rb) {
     if (!rb->body_) {
         return;
     }
-    // The body's shapes go with it; its colliders look for a new home below.
-    std::vector<Collider*> orphans;
-    for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>(true)) {
+    // The body's shapes go with it; its colliders look for a new home below. A collider
+    // that has a shape is live (a disabled one gives its shape up), so the world's list of
+    // colliders holds all of them, with no walk below the body's object: a character that
+    // falls out of a fight loses its body in the middle of play.
+    orphans_.clear();
+    for (Collider* c : World::Current()->Components<Collider>()) {
         if (c->body_ == rb) {
             c->body_ = nullptr;
             c->shape_ = {};
-            orphans.push_back(c);
+            orphans_.push_back(c);
         }
     }
     world_.DestroyBody(rb->body_);
     rb->body_ = {};
     rb->follow_ = nullptr;
-    for (Collider* c : orphans) {
+    for (Collider* c : orphans_) {
         if (c->isActiveAndEnabled()) {
             AttachCollider(c);
         }
@@ -189,8 +191,10 @@ void PhysicsSystem::DetachCollider(Collider* c) {
 }
 
 void PhysicsSystem::ReattachBelow(GameObject* root) {
-    for (Collider* c : root->GetComponentsInChildren<Collider>()) {
-        if (!c->isActiveAndEnabled()) {
+    // The world's list of live colliders, in scene order (below `root`, depth first as a walk
+    // would find them): a body comes back in the middle of play with no list made.
+    for (Collider* c : World::Current()->Components<Collider>()) {
+        if (!c->transform().IsChildOf(&root->transform())) {
             continue;
         }
         Rigidbody* wanted = NearestEnabledBody(c->gameObject());
@@ -199,6 +203,15 @@ void PhysicsSystem::ReattachBelow(GameObject* root) {
             AttachCollider(c);
         }
     }
+}
+
+float PhysicsSystem::HeadingOf(Rigidbody& rb, const Transform& t) {
+    const Quaternion rotation = t.rotation();
+    if (rotation != rb.headingOf_) {
+        rb.headingOf_ = rotation;
+        rb.heading_ = YawOf(t);
+    }
+    return rb.heading_;
 }
 
 void PhysicsSystem::SyncBeforeStep(float fixedDeltaTime) {
@@ -213,14 +226,19 @@ void PhysicsSystem::SyncBeforeStep(float fixedDeltaTime) {
             const Vector3 body = world_.Position(rb->body_);
             const float dx = position.x - body.x;
             const float dz = position.z - body.z;
+            const float yaw = HeadingOf(*rb, t);
             if (position.y == body.y && dx * dx + dz * dz <= STEER_REACH * STEER_REACH) {
-                world_.SteerTo(rb->body_, position, YawOf(t), *rb->follow_, fixedDeltaTime);
+                world_.SteerTo(rb->body_, position, yaw, *rb->follow_, fixedDeltaTime);
             } else {
-                world_.Teleport(rb->body_, position, YawOf(t));
+                world_.Teleport(rb->body_, position, yaw);
                 world_.SetVelocity(rb->body_, *rb->follow_);
             }
-        } else if (Moved(world_, rb->body_, t)) {
-            world_.Teleport(rb->body_, t.position(), YawOf(t));
+        } else {
+            const Vector3 position = t.position();
+            const float yaw = HeadingOf(*rb, t);
+            if (Moved(world_, rb->body_, position, yaw)) {
+                world_.Teleport(rb->body_, position, yaw);
+            }
         }
     }
     // An arena's walls are most of the static colliders and never move: a pose seen before
@@ -232,8 +250,8 @@ void PhysicsSystem::SyncBeforeStep(float fixedDeltaTime) {
         if (c->poseSynced_ && position == c->syncedPosition_ && rotation == c->syncedRotation_) {
             continue;
         }
-        if (Moved(world_, c->ownBody_, t)) {
-            world_.Teleport(c->ownBody_, position, YawOf(t));
+        if (const float yaw = YawOf(t); Moved(world_, c->ownBody_, position, yaw)) {
+            world_.Teleport(c->ownBody_, position, yaw);
         }
         c->poseSynced_ = true;
         c->syncedPosition_ = position;
@@ -260,6 +278,7 @@ void PhysicsSystem::Dispatch() {
     // The callbacks may make or remove colliders (a landing box leaves its item), which can
     // renew the world's own list of events; go through a copy of this step's.
     const std::span<const ContactEvent> events = world_.ContactEvents();
+    dispatching_.reserve(world_.ContactEventCapacity());
     dispatching_.assign(events.begin(), events.end());
     for (const ContactEvent& event : dispatching_) {
         // A callback earlier in this list may have switched either side off.

@@ -41,6 +41,7 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Collider*> OverlapPoint(Vector3 point, QueryFilter filter);
 
   private:
+    static float HeadingOf(Rigidbody& rb, const Transform& t);
     void SyncBeforeStep(float fixedDeltaTime);
     void SyncAfterStep();
     void Dispatch();
@@ -49,6 +50,7 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Collider*> staticColliders_;
     std::vector<ShapeId> queryScratch_;
     std::vector<ContactEvent> dispatching_;  // kept, so a step allocates nothing once warm
+    std::vector<Collider*> orphans_;         // RemoveBody's, kept for the same reason
 };
 
 // The queries game code asks of physics.

@@ -685,6 +685,10 @@ std::span<const ContactEvent> PhysicsWorld::ContactEvents() const {
     return impl_->events;
 }
 
+std::size_t PhysicsWorld::ContactEventCapacity() const {
+    return impl_->events.capacity();
+}
+
 void PhysicsWorld::OverlapPoint(Vector3 point, std::vector<ShapeId>& results,
                                 QueryFilter filter) const {
     impl_->queryPoint = point;

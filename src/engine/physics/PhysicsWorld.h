@@ -147,6 +147,8 @@ class PhysicsWorld {
     void Step(float dt);
     // The events of the last Step, in a stable order; valid until the next Step.
     std::span<const ContactEvent> ContactEvents() const;
+    // How many events the world has room for: it grows only as shapes are made.
+    std::size_t ContactEventCapacity() const;
 
     // Shapes that contain the point (the point's y within their height range, ends included)
     // or that the flat disc of `radius` around `center` at height center.y touches; written to

@@ -6,6 +6,7 @@
 // others, and physics does not move the object back.
 
 #include "engine/core/Component.h"
+#include "engine/core/Quaternion.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -46,6 +47,10 @@ class Rigidbody : public Component {
     bool freezeRotation_ = true;
     BodyId body_;
     const Vector3* follow_ = nullptr;
+    // The object's heading, worked out again only when its rotation changes: a walker's body
+    // is synced every step and turns far less often.
+    Quaternion headingOf_;
+    float heading_ = 0.0f;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// Steps of a world whose contacts keep changing allocate nothing once every pair has been seen.
-// The count covers every operator new of this program, the world's own lists included.
+// Steps of a world whose contacts keep changing allocate nothing once every pair has been seen,
+// and neither does a body that leaves play and comes back. The count covers every operator
+// new of this program, the world's own lists included.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,10 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "support/WorldFixture.h"
 
 namespace {
 
@@ -71,6 +75,36 @@ TEST(PhysicsAllocationTest, StepsAllocateNothingOnceThePairsRepeat) {
     }
     EXPECT_EQ(allocation_counter::Allocations() - before, 0);
     EXPECT_GT(events, 4 * PERIOD) << "the scene must keep pairs busy to prove anything";
+}
+
+class PhysicsObjectAllocationTest : public testing_support::WorldFixture {};
+
+// A fighter knocked out of play and back (its object switched off and on) loses its body and
+// gets it again, with its own collider and a trigger on a child moving off it and back.
+TEST_F(PhysicsObjectAllocationTest, ABodyLeavingPlayAndComingBackAllocatesNothingOnceWarm) {
+    engine::GameObject* fighter = engine::GameObject::Create("Fighter");
+    fighter->AddComponent<engine::Rigidbody>();
+    fighter->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    engine::GameObject* blade = engine::GameObject::Create("Blade", fighter);
+    blade->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
+    engine::GameObject* other = engine::GameObject::Create("Other");
+    other->transform().SetPosition({0.8f, 0.0f, 0.0f});
+    other->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    const auto round = [&] {
+        fighter->SetActive(false);
+        Step();
+        fighter->SetActive(true);
+        Step();
+    };
+    for (int i = 0; i < 3; ++i) {
+        round();
+    }
+    const long before = allocation_counter::Allocations();
+    for (int i = 0; i < 10; ++i) {
+        round();
+    }
+    EXPECT_EQ(allocation_counter::Allocations() - before, 0);
+    EXPECT_NE(blade->GetComponent<engine::Collider>()->attachedRigidbody(), nullptr);
 }
 
 }  // namespace
