@@ -373,8 +373,13 @@ void BM_NavMeshBuild(benchmark::State& state) {
     static const char* const MAPS[] = {"14", "15", "11"};
     const char* name = MAPS[state.range(0)];
     const MapData map = MapData::LoadNamed(name);
-    const engine::NavMeshInput input = map.NavMeshInput(RADIUS);
+    engine::NavMeshInput input = map.NavMeshInput(RADIUS);
+    // A mesh once built is kept for the process and shared. Each build here asks for agents a
+    // hair taller than the last, which is a new mesh of the same work: the height rounds to
+    // the same number of cells.
+    input.agentHeight -= 0.05f;
     for (auto _ : state) {
+        input.agentHeight += 1e-6f;
         engine::NavMesh mesh = engine::NavMesh::Build(input);
         benchmark::DoNotOptimize(mesh.PolygonCount());
     }

@@ -12,8 +12,11 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -65,18 +68,33 @@ void Check(bool ok, BuildContext& context, const char* step) {
 
 }  // namespace
 
-struct NavMesh::Detour {
+// The mesh as built, shared by every NavMesh of the same input: queries only read it.
+struct NavMesh::Built {
     dtNavMesh* mesh = nullptr;
-    dtNavMeshQuery* query = nullptr;
-    dtQueryFilter filter;
     int polygonCount = 0;
     float agentRadius = 0.0f;
 
-    ~Detour() {
-        dtFreeNavMeshQuery(query);
-        dtFreeNavMesh(mesh);
-    }
+    Built() = default;
+    Built(const Built&) = delete;
+    Built& operator=(const Built&) = delete;
+    ~Built() { dtFreeNavMesh(mesh); }
 };
+
+// Each NavMesh asks its own questions of the shared mesh.
+struct NavMesh::Detour {
+    std::shared_ptr<const Built> built;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+
+    ~Detour() { dtFreeNavMeshQuery(query); }
+};
+
+namespace {
+
+// Sixteen arenas and the tutorial, with room for what tests and tools build besides.
+constexpr std::size_t KEPT_MESHES = 24;
+
+}  // namespace
 
 NavMesh::NavMesh(std::unique_ptr<Detour> detour) : detour_(std::move(detour)) {}
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
@@ -84,6 +102,37 @@ NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
 NavMesh::~NavMesh() = default;
 
 NavMesh NavMesh::Build(const NavMeshInput& input) {
+    // Oldest first; a mesh still walked on outlives its place here.
+    static std::mutex keptLock;
+    static std::vector<std::pair<NavMeshInput, std::shared_ptr<const Built>>> kept;
+    std::shared_ptr<const Built> built;
+    {
+        const std::lock_guard<std::mutex> lock(keptLock);
+        const auto it = std::find_if(kept.begin(), kept.end(),
+                                     [&input](const auto& entry) { return entry.first == input; });
+        if (it != kept.end()) {
+            built = it->second;
+        }
+    }
+    if (!built) {
+        built = BuildNew(input);
+        const std::lock_guard<std::mutex> lock(keptLock);
+        if (kept.size() == KEPT_MESHES) {
+            kept.erase(kept.begin());
+        }
+        kept.emplace_back(input, built);
+    }
+    auto detour = std::make_unique<Detour>();
+    detour->built = std::move(built);
+    detour->query = dtAllocNavMeshQuery();
+    if (detour->query == nullptr ||
+        dtStatusFailed(detour->query->init(detour->built->mesh, QUERY_NODES))) {
+        throw std::runtime_error("navigation mesh: the query could not be set up");
+    }
+    return NavMesh(std::move(detour));
+}
+
+std::shared_ptr<const NavMesh::Built> NavMesh::BuildNew(const NavMeshInput& input) {
     if (input.floorPolygons.empty()) {
         throw std::runtime_error("navigation mesh: there is no floor");
     }
@@ -137,8 +186,8 @@ NavMesh NavMesh::Build(const NavMeshInput& input) {
     cfg.walkableClimb = static_cast<int>(std::floor(WALKABLE_CLIMB / cfg.ch));
     cfg.walkableRadius = static_cast<int>(std::ceil(input.agentRadius / cfg.cs));
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
-    // Monotone regions (below) meet the walls in many short stretches; simplifying their
-    // outlines more loosely than this lets the mesh's edge creep a cell toward the walls.
+    // Regions meet the walls in many short stretches; simplifying their outlines more
+    // loosely than this lets the mesh's edge creep a cell toward the walls.
     cfg.maxSimplificationError = 0.9f;
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
@@ -186,11 +235,13 @@ NavMesh NavMesh::Build(const NavMeshInput& input) {
     }
     Check(rcErodeWalkableArea(&context, cfg.walkableRadius, *compact), context,
           "keeping the agent radius off the edges");
-    // Monotone regions need no distance field: an arena builds in about half the time the
-    // watershed takes (9 ms against 16 for a 60 × 60 map), for longer polygons that cost the
-    // agents about a fifth more each frame (bench/PhysicsNavBench.cpp).
-    Check(rcBuildRegionsMonotone(&context, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea),
-          context, "building the regions");
+    // Watershed regions make rounder, fewer polygons than monotone ones (34 against 51 on
+    // arena "3"): the crowd walks shorter corridors, and a 20-character fight's frame costs
+    // about a tenth less (bench/ScenesBench.cpp). The build takes longer (11 ms against 6 for
+    // an arena), once per map and process (see the cache below).
+    Check(rcBuildDistanceField(&context, *compact), context, "measuring the distances to edges");
+    Check(rcBuildRegions(&context, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea), context,
+          "building the regions");
 
     std::unique_ptr<rcContourSet, FreeContours> contours(rcAllocContourSet());
     Check(contours && rcBuildContours(&context, *compact, cfg.maxSimplificationError,
@@ -236,21 +287,16 @@ NavMesh NavMesh::Build(const NavMeshInput& input) {
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
         throw std::runtime_error("navigation mesh: packing the mesh for Detour failed");
     }
-    auto detour = std::make_unique<Detour>();
-    detour->mesh = dtAllocNavMesh();
-    if (detour->mesh == nullptr ||
-        dtStatusFailed(detour->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    auto built = std::make_shared<Built>();
+    built->mesh = dtAllocNavMesh();
+    if (built->mesh == nullptr ||
+        dtStatusFailed(built->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);
         throw std::runtime_error("navigation mesh: Detour refused the mesh");
     }
-    detour->query = dtAllocNavMeshQuery();
-    if (detour->query == nullptr ||
-        dtStatusFailed(detour->query->init(detour->mesh, QUERY_NODES))) {
-        throw std::runtime_error("navigation mesh: the query could not be set up");
-    }
-    detour->polygonCount = polys->npolys;
-    detour->agentRadius = input.agentRadius;
-    return NavMesh(std::move(detour));
+    built->polygonCount = polys->npolys;
+    built->agentRadius = input.agentRadius;
+    return built;
 }
 
 std::optional<Vector3> NavMesh::SamplePosition(Vector3 position, float maxDistance) const {
@@ -274,15 +320,15 @@ std::optional<Vector3> NavMesh::SamplePosition(Vector3 position, float maxDistan
 }
 
 int NavMesh::PolygonCount() const {
-    return detour_->polygonCount;
+    return detour_->built->polygonCount;
 }
 
 float NavMesh::AgentRadius() const {
-    return detour_->agentRadius;
+    return detour_->built->agentRadius;
 }
 
 dtNavMesh* NavMesh::DetourMesh() const {
-    return detour_->mesh;
+    return detour_->built->mesh;
 }
 
 }  // namespace engine

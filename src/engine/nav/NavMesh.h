@@ -22,6 +22,7 @@ struct NavMeshObstacle {
     Vector3 center;
     Vector3 size;      // full extent on each axis
     float yaw = 0.0f;  // degrees about y
+    bool operator==(const NavMeshObstacle&) const = default;
 };
 
 struct NavMeshInput {
@@ -32,13 +33,15 @@ struct NavMeshInput {
     float agentRadius = 0.5f;
     float agentHeight = 2.0f;
     float cellSize = 0.25f;  // the resolution of the build on the floor plane
+    bool operator==(const NavMeshInput&) const = default;
 };
 
 class NavMesh {
   public:
     // Throws std::runtime_error saying what is wrong: no floor, a floor piece that is not
     // convex, a setting out of range, or nothing walkable left once the obstacles and the
-    // agent radius are taken off.
+    // agent radius are taken off. The last few meshes built are kept for the process: a map
+    // loaded again (match after match) shares the one built before, which nothing changes.
     static NavMesh Build(const NavMeshInput& input);
 
     NavMesh(NavMesh&&) noexcept;
@@ -56,7 +59,9 @@ class NavMesh {
     dtNavMesh* DetourMesh() const;
 
   private:
+    struct Built;
     struct Detour;
+    static std::shared_ptr<const Built> BuildNew(const NavMeshInput& input);
     explicit NavMesh(std::unique_ptr<Detour> detour);
     std::unique_ptr<Detour> detour_;
 };

@@ -140,15 +140,27 @@ void NavMeshAgent::Follow(const NavCrowd& crowd, float deltaTime) {
     velocity_ = crowd.Velocity(id_);
     transform().SetPosition(position);
     placed_ = position;
-    if (velocity_.x * velocity_.x + velocity_.z * velocity_.z > 1e-6f) {
-        // Agents stand upright and turn about y only, by at most their turning speed.
-        const Vector3 forward = transform().rotation() * Vector3::forward();
-        const float heading = std::atan2(forward.x, forward.z) * RAD_TO_DEG;
-        const float wanted = std::atan2(velocity_.x, velocity_.z) * RAD_TO_DEG;
-        const float most = angularSpeed_ * deltaTime;
-        const float turn = std::clamp(std::remainder(wanted - heading, 360.0f), -most, most);
-        const float half = (heading + turn) * 0.5f / RAD_TO_DEG;
-        transform().SetRotation({0.0f, std::sin(half), 0.0f, std::cos(half)});
+    if (velocity_.x * velocity_.x + velocity_.z * velocity_.z <= 1e-6f) {
+        return;
+    }
+    const Quaternion rotation = transform().rotation();
+    // Between the crowd's plans a walker keeps its velocity, and once it faces that way there
+    // is nothing to work out until the velocity or someone else turns it.
+    if (velocity_ == faced_ && rotation == facedRotation_) {
+        return;
+    }
+    // Agents stand upright and turn about y only, by at most their turning speed.
+    const Vector3 forward = rotation * Vector3::forward();
+    const float heading = std::atan2(forward.x, forward.z) * RAD_TO_DEG;
+    const float wanted = std::atan2(velocity_.x, velocity_.z) * RAD_TO_DEG;
+    const float most = angularSpeed_ * deltaTime;
+    const float needed = std::remainder(wanted - heading, 360.0f);
+    const float turn = std::clamp(needed, -most, most);
+    const float half = (heading + turn) * 0.5f / RAD_TO_DEG;
+    transform().SetRotation({0.0f, std::sin(half), 0.0f, std::cos(half)});
+    if (turn == needed) {
+        faced_ = velocity_;
+        facedRotation_ = transform().rotation();
     }
 }
 

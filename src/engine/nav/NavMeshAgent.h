@@ -7,6 +7,7 @@
 // sets off from wherever the object is then.
 
 #include "engine/core/Component.h"
+#include "engine/core/Quaternion.h"
 #include "engine/nav/NavCrowd.h"
 
 namespace engine {
@@ -53,6 +54,10 @@ class NavMeshAgent : public Component {
     NavAgentId id_;
     Vector3 velocity_;
     Vector3 placed_;  // where the agent last put the object
+    // The velocity the object was last turned all the way toward, and the rotation that gave
+    // it: while both hold there is nothing to turn.
+    Vector3 faced_;
+    Quaternion facedRotation_;
 };
 
 }  // namespace engine

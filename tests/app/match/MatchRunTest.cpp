@@ -141,7 +141,7 @@ TEST_F(MatchRunTest, AnArenaPlaysAWholeMatchAndTheSameSeedPlaysItAgain) {
 }
 
 TEST_F(MatchRunTest, BotsFetchItemsAndKillWithTheWeaponsAmongThemWhileThePlayerStandsStill) {
-    std::vector<Json> trace = Play("still", "8", "3", false);
+    std::vector<Json> trace = Play("still", "8", "1", false);
     ASSERT_FALSE(trace.empty());
     const double started = T(Bus(trace, "OnGameStart").at(0));
     // The player stays on its spawn point, away from where the boxes fall: the pickups are
@@ -161,7 +161,7 @@ TEST_F(MatchRunTest, BotsFetchItemsAndKillWithTheWeaponsAmongThemWhileThePlayerS
     ASSERT_EQ(Bus(trace, "OnGameEnd").size(), 1u);
     EXPECT_GE(T(Bus(trace, "OnGameEnd")[0]), T(kills.back()));
 
-    std::vector<Json> again = Play("still-again", "8", "3", false);
+    std::vector<Json> again = Play("still-again", "8", "1", false);
     DropRealTime(trace);
     DropRealTime(again);
     EXPECT_EQ(trace, again);

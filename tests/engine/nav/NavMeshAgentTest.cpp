@@ -46,6 +46,19 @@ TEST_F(NavMeshAgentTest, WalksToItsDestinationAtItsSpeedFacingItsMotion) {
     EXPECT_LT(agent->velocity().magnitude(), 0.2f) << "arrived: at most a last creep";
 }
 
+// A walker going straight is left as it faces; one that a script turned meanwhile is turned
+// back toward its motion at its turning speed (120 degrees a second by default).
+TEST_F(NavMeshAgentTest, AWalkerTurnedAwayByAScriptTurnsBackTowardItsMotion) {
+    agent->SetDestination({9, 0, 0});
+    RunFor(1.0);
+    ASSERT_NEAR(agent->transform().eulerAngles().y, 90.0f, 1.0f);
+    agent->transform().SetRotation(Quaternion::Euler(0.0f, 0.0f, 0.0f));
+    Step();
+    EXPECT_NEAR(agent->transform().eulerAngles().y, 2.0f, 0.5f) << "one frame's turn";
+    RunFor(0.75);
+    EXPECT_NEAR(agent->transform().eulerAngles().y, 90.0f, 1.0f);
+}
+
 TEST_F(NavMeshAgentTest, StopsWhenToldAndGoesOnWhenAllowed) {
     agent->SetDestination({5, 0, 0});
     RunFor(0.5);

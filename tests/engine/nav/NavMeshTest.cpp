@@ -102,6 +102,33 @@ TEST(NavMeshTest, ConcaveFloorsFromConvexPiecesConnect) {
     EXPECT_FALSE(mesh.SamplePosition({15.0f, 0.0f, 15.0f}, 4.0f).has_value());
 }
 
+// Arenas are loaded match after match: the same floor and walls share the mesh built before,
+// which stays whole for as long as someone walks on it, however many other maps come after.
+TEST(NavMeshTest, TheSameInputSharesTheMeshBuiltBeforeForAsLongAsItIsUsed) {
+    const NavMesh first = NavMesh::Build(Arena());
+    const NavMesh again = NavMesh::Build(Arena());
+    EXPECT_EQ(again.DetourMesh(), first.DetourMesh());
+    EXPECT_EQ(again.PolygonCount(), first.PolygonCount());
+
+    NavMeshInput moved = Arena();
+    moved.obstacles[0].center.z = 3.0f;
+    const NavMesh other = NavMesh::Build(moved);
+    EXPECT_NE(other.DetourMesh(), first.DetourMesh());
+    EXPECT_TRUE(other.SamplePosition({5.0f, 0.0f, -2.5f}, 0.01f).has_value())
+        << "the block stands elsewhere on that mesh";
+    EXPECT_FALSE(first.SamplePosition({5.0f, 0.0f, -2.5f}, 0.01f).has_value());
+
+    // Many other floors push the first out of the kept meshes; its users still walk on it.
+    for (int i = 1; i <= 40; ++i) {
+        NavMeshInput floor;
+        floor.floorPolygons = {Rect(0.0f, 0.0f, 4.0f + static_cast<float>(i), 4.0f)};
+        NavMesh::Build(floor);
+    }
+    EXPECT_TRUE(first.SamplePosition({-5.0f, 0.0f, 0.0f}, 0.01f).has_value());
+    EXPECT_FALSE(first.SamplePosition({5.0f, 0.0f, 0.0f}, 0.01f).has_value());
+    EXPECT_NE(NavMesh::Build(Arena()).DetourMesh(), nullptr) << "built afresh";
+}
+
 TEST(NavMeshTest, BuildSaysWhatIsWrong) {
     struct Case {
         const char* name;
