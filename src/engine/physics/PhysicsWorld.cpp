@@ -663,6 +663,16 @@ std::uintptr_t PhysicsWorld::UserData(ShapeId shape) const {
 }
 
 void PhysicsWorld::Step(float dt) {
+    // Box2D solves every awake body that is not static as an island of its own, a kinematic
+    // one standing still included (the items lying in the arena): those sleep instead, which
+    // changes nothing about them. A velocity set wakes a body, and so does a touch by a body
+    // that moves.
+    for (const Impl::Body& b : impl_->bodies) {
+        if (b.body != nullptr && b.body->GetType() == b2_kinematicBody && b.body->IsAwake() &&
+            b.body->GetLinearVelocity() == b2Vec2_zero && b.body->GetAngularVelocity() == 0.0f) {
+            b.body->SetAwake(false);
+        }
+    }
     impl_->world.Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     for (const Impl::Steered& s : impl_->steered) {
         if (b2Body* b = impl_->bodies[s.body].body; b != nullptr) {

@@ -242,6 +242,34 @@ TEST_F(PhysicsWorldTest, ScriptMovedTriggerCrossesStaticShapesAndOtherTriggers) 
     EXPECT_EQ(itemLog, ".........Esssx..");
 }
 
+// A kinematic body standing still (an item lying in the arena) still stops what runs into it
+// and still touches triggers; given a velocity it moves at it, and stops again at zero.
+TEST_F(PhysicsWorldTest, AStillKinematicBodyBlocksAndTouchesAndMovesOnceGivenAVelocity) {
+    const BodyId post = Body(BodyType::Kinematic, {0.0f, 0.0f, 0.0f});
+    const ShapeId postShape = Circle(post, 0.5f, 0.0f, 1.0f);
+    const BodyId runner = Body(BodyType::Dynamic, {-3.0f, 0.0f, 0.0f});
+    const ShapeId runnerShape = Circle(runner, 0.5f, 0.0f, 1.0f);
+    const BodyId sensor = Body(BodyType::Static, {0.0f, 0.0f, 2.0f});
+    const ShapeId sensorShape = Circle(sensor, 0.5f, 0.0f, 1.0f, true);
+    for (int i = 0; i < 100; ++i) {
+        world.SetVelocity(runner, {5.0f, 0.0f, 0.0f});
+        world.Step(STEP);
+    }
+    EXPECT_NEAR(world.Position(runner).x, -1.0f, 0.05f) << "held at the post";
+    EXPECT_EQ(PhasesOf(runnerShape, postShape), "Stay");
+    EXPECT_EQ(world.Position(post).x, 0.0f);
+
+    world.SetVelocity(post, {0.0f, 0.0f, 1.0f});
+    EXPECT_NEAR(StepWhile(postShape, sensorShape, "", 200), 50, 1) << "1.0 apart at 1 a second";
+    world.SetVelocity(post, Vector3::zero());
+    const Vector3 stopped = world.Position(post);
+    for (int i = 0; i < 10; ++i) {
+        world.Step(STEP);
+    }
+    EXPECT_EQ(world.Position(post), stopped);
+    EXPECT_EQ(PhasesOf(postShape, sensorShape), "Stay") << "asleep or not, it still touches";
+}
+
 TEST_F(PhysicsWorldTest, ImpulseCarriesABodyAsFarAsItsMassAndDragAllow) {
     struct Case {
         float mass;
