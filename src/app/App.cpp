@@ -28,6 +28,7 @@
 #include "engine/core/World.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Preferences.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/render/JoystickScript.h"
 #include "engine/script/FramePump.h"
 #include "engine/script/Script.h"
@@ -315,6 +316,10 @@ int Run(const std::vector<std::string>& arguments) {
         world->LoadSceneAsync(options.scene, engine::LoadSceneMode::Additive);
     }
     engine::InstallImageDecoder();
+    // A window shows the newest video frame decoded and never waits for one; a run on the
+    // virtual clock waits for the frame that is due, so its screenshots depend on the clock.
+    engine::VideoPlayer::SetPacing(options.headless ? engine::VideoPacing::WaitForDueFrame
+                                                    : engine::VideoPacing::ShowLatestFrame);
     // The autopilot leaves test ads to the simulated viewer, in a window too.
     engine::TestAdScreen::SetViewer(options.headless || options.autoplay
                                         ? engine::AdViewer::Simulated
