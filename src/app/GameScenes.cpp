@@ -7,6 +7,7 @@
 #include "ads/AdsController.h"
 #include "ads/IronSourceAdsController.h"
 #include "ads/orbi/OrbiAdsController.h"
+#include "ads/orbi/OrbiTemplates.h"
 #include "app/MainMenuScene.h"
 #include "app/MatchScene.h"
 #include "app/Sandbox.h"
@@ -73,8 +74,10 @@ void BuildBoot(engine::Scene&) {
     engine::GameObject::Create("IronSourceAdsController", ads)
         ->AddComponent<IronSourceAdsController>();
     engine::GameObject::Create("AdMobController", ads)->AddComponent<AdMobController>();
-    // The in-house network is the last: it serves only when the others have nothing.
-    engine::GameObject::Create("OrbiAdsController", ads)->AddComponent<OrbiAdsController>();
+    // The in-house network is the last: it serves only when the others have nothing. Its
+    // views are copied from templates kept under it.
+    GiveAdsTemplates(
+        *engine::GameObject::Create("OrbiAdsController", ads)->AddComponent<OrbiAdsController>());
     ads->AddComponent<AdsController>();
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     BuildInternetChecker();
