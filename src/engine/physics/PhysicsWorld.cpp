@@ -375,6 +375,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     } else {
         slot = static_cast<std::uint32_t>(impl_->bodies.size());
         impl_->bodies.emplace_back();
+        // Room for every slot to come free, so that a body leaving play allocates nothing.
+        impl_->freeBodies.reserve(impl_->bodies.capacity());
     }
     b2BodyDef bd;
     bd.type = Box2DType(def.type);
@@ -597,6 +599,7 @@ ShapeId PhysicsWorld::CreateShape(BodyId body, const ShapeDef& def) {
     } else {
         slot = static_cast<std::uint32_t>(impl_->shapes.size());
         impl_->shapes.push_back(s);
+        impl_->freeShapes.reserve(impl_->shapes.capacity());
     }
     b.shapes.push_back(slot);
     impl_->MakeRoomForPairs();

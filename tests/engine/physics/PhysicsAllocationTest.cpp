@@ -77,6 +77,32 @@ TEST(PhysicsAllocationTest, StepsAllocateNothingOnceThePairsRepeat) {
     EXPECT_GT(events, 4 * PERIOD) << "the scene must keep pairs busy to prove anything";
 }
 
+// The fallen leave the arena one by one in the middle of play: giving their slots back makes
+// no list grow, however many bodies there were.
+TEST(PhysicsAllocationTest, DestroyingBodiesAllocatesNothing) {
+    PhysicsWorld world;
+    std::vector<BodyId> bodies;
+    for (int i = 0; i < 40; ++i) {
+        BodyDef def;
+        def.type = BodyType::Dynamic;
+        def.position = {static_cast<float>(i) * 2.0f, 0.0f, 0.0f};
+        bodies.push_back(world.CreateBody(def));
+        ShapeDef circle;
+        circle.radius = 0.5f;
+        world.CreateShape(bodies.back(), circle);
+        ShapeDef reach = circle;
+        reach.isTrigger = true;
+        world.CreateShape(bodies.back(), reach);
+    }
+    world.Step(0.02f);
+    const long before = allocation_counter::Allocations();
+    for (const BodyId body : bodies) {
+        world.DestroyBody(body);
+    }
+    EXPECT_EQ(allocation_counter::Allocations() - before, 0);
+    EXPECT_EQ(world.BodyCount(), 0u);
+}
+
 class PhysicsObjectAllocationTest : public testing_support::WorldFixture {};
 
 // A fighter knocked out of play and back (its object switched off and on) loses its body and
