@@ -30,9 +30,12 @@
 #include "match/drops/ItemOnGround.h"
 #include "match/flow/GameManager.h"
 #include "match/items/ItemType.h"
+#include "simulate/SimulationReport.h"
+#include "simulate/TraceValues.h"
 
 namespace {
 
+using app::Median;
 using bench_support::GameRun;
 using engine::Vector3;
 
@@ -101,14 +104,6 @@ struct Stretch {
     double since = 0.0;
 };
 
-std::string ItemName(const engine::Trace::Line& line) {
-    const engine::Trace::Line& value = line["data"][0];
-    if (value.is_object() && value.contains("enum")) {
-        return value["enum"].get<std::string>();
-    }
-    return value.dump();
-}
-
 MatchResult PlayMatch(const std::string& arena, int characters, uint64_t seed,
                       const StuckRule& rule) {
     MatchResult result;
@@ -120,7 +115,7 @@ MatchResult PlayMatch(const std::string& arena, int characters, uint64_t seed,
         if (type == "OnCharacterKilled") {
             ++result.kills;
         } else if (type == "OnTakeItem") {
-            ++result.taken[ItemName(line)];
+            ++result.taken[TracedEnumName(line["data"][0])];
         } else if (type == "OnSpawnItemOnGround") {
             ++result.landed;
         }
@@ -184,15 +179,6 @@ Number ParseNumber(const char* flag, const std::string& text) {
         std::exit(2);
     }
     return value;
-}
-
-double Median(std::vector<int> values) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
 std::vector<int> ParseSizes(const std::string& text) {

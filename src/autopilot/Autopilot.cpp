@@ -258,8 +258,8 @@ void Autopilot::Lift() {
 
 void Autopilot::LookAtScreens(double now) {
     const auto buttons = PressableButtons();
-    if (const engine::Scene* scene = world_.GetActiveScene(); scene != menuScene_) {
-        menuScene_ = scene;
+    if (const engine::Scene* scene = world_.GetActiveScene(); scene != shopScene_) {
+        shopScene_ = scene;
         shopVisits_ = 0;
     }
     std::string choice;

@@ -83,5 +83,5 @@ class Autopilot : public engine::WorldSystem {
     double lessonSince_ = 0.0;
     // Shop visits in the current main menu, so a shop that will not sell is left for good.
     int shopVisits_ = 0;
-    const void* menuScene_ = nullptr;
+    const engine::Scene* shopScene_ = nullptr;
 };

@@ -8,7 +8,7 @@
 //   unarmed, danger  run away from an armed fighter that comes close
 //   unarmed          fetch the nearest item; with none, go for the nearest fighter
 //   in reach         lift the finger (slide) when a fighter that a slide can knock over is
-//                    close ahead
+//                    close ahead, unless running away
 
 #include <vector>
 

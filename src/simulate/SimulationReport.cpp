@@ -184,6 +184,9 @@ Json Summarize(const std::vector<MatchOutcome>& outcomes, const SimulationRun& r
                                    ? Round(static_cast<double>(outcomes.size()) / run.wallSeconds)
                                    : 0.0},
         {"minutes_of_play", Round(seconds / 60.0, 1)},
+        {"cpu_seconds",
+         {{"simulator", Round(run.simulatorCpuSeconds, 3)},
+          {"matches", Round(run.matchesCpuSeconds, 3)}}},
         {"endings", endings},
         {"victories", victories},
         {"revived", revived},
@@ -213,6 +216,12 @@ std::string SummaryTable(const Json& summary) {
         summary["jobs"].get<int>() == 1 ? "" : "s", summary["played"].get<int>(),
         summary["failed"].size(), summary["wall_seconds"].get<double>(),
         summary["matches_per_second"].get<double>(), summary["minutes_of_play"].get<double>());
+    const double simulatorCpu = summary["cpu_seconds"]["simulator"].get<double>();
+    const double matchesCpu = summary["cpu_seconds"]["matches"].get<double>();
+    out += fmt::format(
+        "processor time: {:.2f} s for the matches, {:.3f} s for the simulator's own "
+        "bookkeeping ({:.2f}%)\n",
+        matchesCpu, simulatorCpu, matchesCpu > 0.0 ? 100.0 * simulatorCpu / matchesCpu : 0.0);
     out += fmt::format("{:>5} {:>8} {:>5} {:>6} {:>6} {:>6} {:>7}\n", "row", "matches", "wins",
                        "win%", "kills", "place", "coins");
     for (const Json& row : summary["rows"]) {

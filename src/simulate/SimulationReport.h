@@ -27,6 +27,9 @@ struct SimulationRun {
     int64_t seed = 0;
     bool campaign = false;
     double wallSeconds = 0.0;
+    // Processor time of the simulator's own process, and of all the matches' runs.
+    double simulatorCpuSeconds = 0.0;
+    double matchesCpuSeconds = 0.0;
     // The catalogues' sizes, for "owns every skin" and "every hat".
     int skins = 0;
     int hats = 0;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <map>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -157,8 +157,17 @@ pid_t Spawn(const std::vector<std::string>& arguments, const fs::path& output) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    // The simulator holds back SIGCHLD to wait for it; the match's run starts with no signal
+    // held back.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
 }
@@ -185,6 +194,18 @@ MatchOutcome Collect(const Job& job, int status, double wallCap) {
     return outcome;
 }
 
+// A match's save before its run starts: a scratch file nothing else has open, so it needs
+// neither the game's temporary-and-rename nor its flush to the disk, which would cost the
+// simulator more than all its other bookkeeping of the match.
+void WriteStartingSave(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error(fmt::format("cannot write {}", file.string()));
+    }
+}
+
 // The settings of a campaign's runs: the run's own, and the pilot spends its coins.
 fs::path CampaignConfig(const std::string& config, const fs::path& directory) {
     Json settings = Json::object();
@@ -198,6 +219,15 @@ fs::path CampaignConfig(const std::string& config, const fs::path& directory) {
     const fs::path file = directory / "config.json";
     engine::AtomicFile::Write(file, settings.dump(2) + "\n");
     return file;
+}
+
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 fs::path Program() {
@@ -287,11 +317,18 @@ int Simulate(const SimulateFlags& flags, int64_t seed, const std::string& config
     if (flags.campaign) {
         fs::create_directories(campaignData);
         if (!flags.save.empty() || flags.levelRow) {
-            engine::AtomicFile::Write(campaignData / "data.dat", startBytes);
+            WriteStartingSave(campaignData / "data.dat", startBytes);
         }
         runConfig = CampaignConfig(config, out / "campaign").string();
     }
 
+    // A run's end is waited for as a signal, held back until asked for, so the simulator sleeps
+    // between ends instead of asking again and again.
+    sigset_t childEnded;
+    sigemptyset(&childEnded);
+    sigaddset(&childEnded, SIGCHLD);
+    sigset_t previousMask;
+    sigprocmask(SIG_BLOCK, &childEnded, &previousMask);
     std::vector<MatchOutcome> outcomes(static_cast<size_t>(matches));
     std::map<pid_t, Job> running;
     int next = 1;
@@ -303,37 +340,45 @@ int Simulate(const SimulateFlags& flags, int64_t seed, const std::string& config
             job.match = next++;
             job.seed = MatchSeed(seed, job.match);
             job.directory = out / "jobs" / std::to_string(job.match);
-            fs::remove_all(job.directory);
-            fs::create_directories(job.directory);
-            std::vector<std::string> arguments = {program.string(),
-                                                  "--headless",
-                                                  "--autoplay",
-                                                  "--seed",
-                                                  std::to_string(job.seed),
-                                                  "--match-result",
-                                                  (job.directory / "result.json").string()};
-            if (flags.campaign) {
-                arguments.insert(arguments.end(), {"--data-dir", campaignData.string(),
-                                                   "--max-seconds", CAMPAIGN_RUN_SECONDS});
-            } else {
-                const fs::path data = job.directory / "data";
-                fs::create_directories(data);
-                engine::AtomicFile::Write(data / "data.dat", startBytes);
-                arguments.insert(arguments.end(),
-                                 {"--data-dir", data.string(), "--max-seconds", MATCH_RUN_SECONDS,
-                                  "--scene", ArenaOf(start, job.seed)});
+            std::string failure;
+            try {
+                fs::remove_all(job.directory);
+                fs::create_directories(job.directory);
+                std::vector<std::string> arguments = {program.string(),
+                                                      "--headless",
+                                                      "--autoplay",
+                                                      "--seed",
+                                                      std::to_string(job.seed),
+                                                      "--match-result",
+                                                      (job.directory / "result.json").string()};
+                if (flags.campaign) {
+                    arguments.insert(arguments.end(), {"--data-dir", campaignData.string(),
+                                                       "--max-seconds", CAMPAIGN_RUN_SECONDS});
+                } else {
+                    const fs::path data = job.directory / "data";
+                    fs::create_directories(data);
+                    WriteStartingSave(data / "data.dat", startBytes);
+                    arguments.insert(arguments.end(),
+                                     {"--data-dir", data.string(), "--max-seconds",
+                                      MATCH_RUN_SECONDS, "--scene", ArenaOf(start, job.seed)});
+                }
+                if (!runConfig.empty()) {
+                    arguments.insert(arguments.end(), {"--config", runConfig});
+                }
+                if (job.match == crashMatch) {
+                    arguments.emplace_back("--abort-in-match");
+                }
+                job.started = Clock::now();
+                job.pid = Spawn(arguments, job.directory / "output.txt");
+                if (job.pid < 0) {
+                    failure = "could not be started";
+                }
+            } catch (const std::exception& e) {
+                failure = fmt::format("could not be set up: {}", e.what());
             }
-            if (!runConfig.empty()) {
-                arguments.insert(arguments.end(), {"--config", runConfig});
-            }
-            if (job.match == crashMatch) {
-                arguments.emplace_back("--abort-in-match");
-            }
-            job.started = Clock::now();
-            job.pid = Spawn(arguments, job.directory / "output.txt");
-            if (job.pid < 0) {
+            if (!failure.empty()) {
                 outcomes[static_cast<size_t>(job.match - 1)] = {job.match, job.seed, std::nullopt,
-                                                                "could not be started"};
+                                                                failure};
                 ++done;
                 continue;
             }
@@ -346,8 +391,10 @@ int Simulate(const SimulateFlags& flags, int64_t seed, const std::string& config
             running.erase(ended);
             MatchOutcome outcome = Collect(job, status, wallCap);
             if (outcome.record && !flags.campaign) {
-                // Only a failed match's directory stays, to look into.
-                fs::remove_all(job.directory / "data");
+                // Only a failed match's directory stays, to look into; one that cannot be
+                // removed only takes room.
+                std::error_code kept;
+                fs::remove_all(job.directory / "data", kept);
             }
             outcomes[static_cast<size_t>(job.match - 1)] = std::move(outcome);
             ++done;
@@ -363,12 +410,17 @@ int Simulate(const SimulateFlags& flags, int64_t seed, const std::string& config
                 kill(pid, SIGKILL);
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Woken by the next run's end, or after a while to look at the clocks of hung runs.
+        const timespec look{0, 100'000'000};
+        sigtimedwait(&childEnded, nullptr, &look);
     }
+    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     if (showProgress) {
         fmt::print(stderr, "\n");
     }
     run.wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+    run.simulatorCpuSeconds = CpuSeconds(RUSAGE_SELF);
+    run.matchesCpuSeconds = CpuSeconds(RUSAGE_CHILDREN);
 
     std::string lines;
     for (const MatchOutcome& outcome : outcomes) {
