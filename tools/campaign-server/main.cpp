@@ -11,6 +11,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -158,6 +159,12 @@ int Serve(const Options& options) {
     httplib::Server server;
     RequestLog log;
     server.set_payload_max_length(MAX_REPORT_BYTES);
+    // The library's own options would let a second server share a port that is taken, and
+    // the game might then talk to either; a restart may still reuse a port just let go.
+    server.set_socket_options([](socket_t socket) {
+        const int on = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    });
     const int port = options.port == 0
                          ? server.bind_to_any_port(HOST)
                          : (server.bind_to_port(HOST, options.port) ? options.port : -1);

@@ -10,15 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "ServerProcess.h"
+#include "support/Program.h"
 #include "support/Scratch.h"
 
 namespace {
@@ -210,7 +214,7 @@ TEST_F(CampaignServerTest, ServesOnlyPlainFilesOfItsMediaFolder) {
     }
 }
 
-TEST_F(CampaignServerTest, ListensOnLoopbackOnlyAndStopsCleanlyOnTheStopSignal) {
+TEST_F(CampaignServerTest, ListensOnLoopbackOnlyOnAPortOfItsOwnAndStopsOnTheStopSignal) {
     // Listening sockets of this machine: local address and port in hex, state 0A.
     std::ifstream table("/proc/net/tcp");
     const std::string port = fmt::format("{:04X}", server->port());
@@ -228,6 +232,28 @@ TEST_F(CampaignServerTest, ListensOnLoopbackOnlyAndStopsCleanlyOnTheStopSignal) 
         }
     }
     EXPECT_TRUE(found);
+    // A second server on the same port would share it and answer half the game's requests:
+    // it must give up at once instead.
+    const pid_t second =
+        testing_support::StartProgram(CAMPAIGN_SERVER,
+                                      {"--campaigns", (folder / "campaigns.json").string(),
+                                       "--port", std::to_string(server->port())},
+                                      scratch.Path() / "second.err");
+    ASSERT_GT(second, 0);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        ended = waitpid(second, &status, WNOHANG) == second;
+        if (!ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (!ended) {
+        kill(second, SIGTERM);
+        waitpid(second, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "a second server listened on the same port";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     EXPECT_EQ(server->Stop(), 0);
 }
 
