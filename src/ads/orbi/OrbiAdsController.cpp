@@ -8,6 +8,8 @@
 
 #include "ads/orbi/CrossPromoSettings.h"
 #include "ads/orbi/MediaName.h"
+#include "ads/orbi/OrbiInterstitialAds.h"
+#include "ads/orbi/OrbiVideoAds.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
@@ -339,11 +341,11 @@ void OrbiAdsController::ShowVideoAds(AdCallback onUserEarnedReward, AdCallback o
     }
     const bool landscape = element->type == "7";
     engine::GameObject* templ = landscape ? landscapeVideoAdsTemplate : verticalVideoAdsTemplate;
-    if (!Announce("reward", landscape, templ)) {
+    const OrbiVideoAds* view = templ != nullptr ? templ->GetComponent<OrbiVideoAds>() : nullptr;
+    if (!Announce("reward", landscape, view != nullptr) ||
+        view->Spawn(adsData, std::move(onUserEarnedReward), std::move(onAdClosed)) == nullptr) {
         return;
     }
-    (void)onUserEarnedReward;
-    (void)onAdClosed;
     ReportImpression("reward");
 }
 
@@ -357,14 +359,15 @@ void OrbiAdsController::ShowInterstitial(AdCallback onInterstitialAdsClosed) {
     const bool landscape = element->type == "5";
     engine::GameObject* templ =
         landscape ? landscapeInterstitialAdsTemplate : verticalInterstitialAdsTemplate;
-    if (!Announce("interstitial", landscape, templ)) {
+    const OrbiInterstitialAds* view =
+        templ != nullptr ? templ->GetComponent<OrbiInterstitialAds>() : nullptr;
+    if (!Announce("interstitial", landscape, view != nullptr) || view->Spawn(adsData) == nullptr) {
         return;
     }
     ReportImpression("interstitial");
 }
 
-bool OrbiAdsController::Announce(std::string_view adType, bool landscape,
-                                 const engine::GameObject* templ) const {
+bool OrbiAdsController::Announce(std::string_view adType, bool landscape, bool hasView) const {
     if (engine::Trace::Enabled()) {
         engine::Trace::Write("crosspromo", {{"op", "show"},
                                             {"ad", adType},
@@ -372,9 +375,9 @@ bool OrbiAdsController::Announce(std::string_view adType, bool landscape,
                                             {"type", adsData.type},
                                             {"name", adsData.name},
                                             {"template", landscape ? "landscape" : "vertical"},
-                                            {"shown", templ != nullptr}});
+                                            {"shown", hasView}});
     }
-    if (templ == nullptr) {
+    if (!hasView) {
         engine::Log::Warning("No in-house {} is shown: there is no {} view", adType,
                              landscape ? "landscape" : "vertical");
         return false;

@@ -17,7 +17,7 @@
 // Every impression and click goes to the campaign server as a status report (a routine of
 // this controller, so it outlives the view that asked) and every impression to attribution.
 // The views (video, interstitial, icon) are made from the four templates kept under this
-// controller; without a template nothing is shown.
+// controller; without a template nothing is shown and nothing is reported.
 //
 // The interstitial's close callback is not passed to the view and never called: the in-house
 // interstitial ends the ad without a close report.
@@ -124,7 +124,7 @@ class OrbiAdsController : public IAdsInterface {
     // Draws one offered element of the two types into adsData; null when there is none.
     const AdsElement* Pick(std::string_view first, std::string_view second);
     // Traces the ad about to be shown; false (with a warning) when it has no view to show in.
-    bool Announce(std::string_view adType, bool landscape, const engine::GameObject* templ) const;
+    bool Announce(std::string_view adType, bool landscape, bool hasView) const;
     void ReportImpression(const std::string& adType);
     void OpenTarget(const std::string& adType, const std::string& targetUrl);
 

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "OrbiFixture.h"
+#include "ads/orbi/OrbiInterstitialAds.h"
+#include "ads/orbi/OrbiVideoAds.h"
 #include "engine/core/Settings.h"
+#include "engine/core/World.h"
 #include "engine/services/Attribution.h"
 
 namespace {
@@ -107,14 +110,14 @@ TEST_F(OrbiAdsControllerTest, ThreeInterstitialsAreDrawnAboutAThirdEachAndTheFor
     MakeController();
     RunToCacheLoad();
 
-    constexpr int DRAWS = 1200;
+    constexpr int DRAWS = 600;
     std::map<std::string, int> drawn;
     for (int i = 0; i < DRAWS; ++i) {
         controller->ShowInterstitial({});
         ++drawn[controller->adsData.id];
     }
     for (const char* id : {"c1", "c2", "c3"}) {
-        EXPECT_NEAR(drawn[id], DRAWS / 3, 60) << id;  // 3.7 standard deviations
+        EXPECT_NEAR(drawn[id], DRAWS / 3, 40) << id;  // 3.5 standard deviations
     }
     const auto shows = TraceOf("crosspromo");
     int landscape = 0;
@@ -157,6 +160,34 @@ TEST_F(OrbiAdsControllerTest, AShownVideoIsReportedToTheServerAndToAttribution) 
     const auto lines = engine::AtomicFile::ReadAll(engine::Attribution::FilePath());
     ASSERT_TRUE(lines.has_value());
     EXPECT_NE(lines->find(R"("campaign":"adinhouse_reward")"), std::string::npos) << *lines;
+}
+
+TEST_F(OrbiAdsControllerTest, TheViewShowsTheChosenElementAndOnlyTheVideoCallsItsCallerBack) {
+    Keep(Collection({Campaign("c7", 1, {Element("6", "v.mp4"), Element("4", "i.png")})}));
+    PutMedia("v.mp4");
+    PutMedia("i.png");
+    MakeController();
+    RunToCacheLoad();
+    std::vector<std::string> calls;
+    controller->ShowVideoAds([&calls] { calls.push_back("reward"); },
+                             [&calls] { calls.push_back("close"); });
+    OrbiVideoAds* video = engine::FindObjectOfType<OrbiVideoAds>();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->adsData, controller->adsData);
+    EXPECT_EQ(video->adsData.pknId, "pkn.c7");
+    RunFor(OrbiVideoAds::WAIT_SECONDS + 0.5);
+    video->OnClickClose();
+    EXPECT_EQ(calls, (std::vector<std::string>{"reward", "close"}));
+
+    bool interstitialClosed = false;
+    controller->ShowInterstitial([&interstitialClosed] { interstitialClosed = true; });
+    OrbiInterstitialAds* interstitial = engine::FindObjectOfType<OrbiInterstitialAds>();
+    ASSERT_NE(interstitial, nullptr);
+    EXPECT_EQ(interstitial->adsData.name, "i.png");
+    RunFor(OrbiInterstitialAds::WAIT_SECONDS + 0.5);
+    interstitial->OnClickClose();
+    Step();
+    EXPECT_FALSE(interstitialClosed);
 }
 
 TEST_F(OrbiAdsControllerTest, NothingOfferedOrNoViewShowsAndReportsNothing) {

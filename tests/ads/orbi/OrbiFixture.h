@@ -11,6 +11,7 @@
 #include "ads/orbi/AdsCampaign.h"
 #include "ads/orbi/CrossPromoSettings.h"
 #include "ads/orbi/OrbiAdsController.h"
+#include "ads/orbi/OrbiTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
 #include "engine/io/AtomicFile.h"
@@ -27,18 +28,19 @@ class OrbiFixture : public servicetest::ServiceFixture {
         std::filesystem::create_directories(dataDir);
     }
 
-    // The controller on a child of a facade-like parent, with inactive stand-in templates so
-    // that every format can be shown (and traced) without the views.
+    // The controller on a child of a facade-like parent, with the game's four view templates
+    // (or none, to see what it does without views).
     OrbiAdsController* MakeController(bool withTemplates = true) {
         engine::GameObject* parent = engine::GameObject::Create("AdsController");
         engine::GameObject* object = engine::GameObject::Create("OrbiAdsController", parent);
         controller = object->AddComponent<OrbiAdsController>();
         if (withTemplates) {
-            controller->landscapeVideoAdsTemplate = Template("LandscapeVideo", object);
-            controller->verticalVideoAdsTemplate = Template("VerticalVideo", object);
+            controller->landscapeVideoAdsTemplate = BuildVideoAdsTemplate(true, object);
+            controller->verticalVideoAdsTemplate = BuildVideoAdsTemplate(false, object);
             controller->landscapeInterstitialAdsTemplate =
-                Template("LandscapeInterstitial", object);
-            controller->verticalInterstitialAdsTemplate = Template("VerticalInterstitial", object);
+                BuildInterstitialAdsTemplate(true, object);
+            controller->verticalInterstitialAdsTemplate =
+                BuildInterstitialAdsTemplate(false, object);
         }
         return controller;
     }
@@ -78,13 +80,6 @@ class OrbiFixture : public servicetest::ServiceFixture {
     }
 
     OrbiAdsController* controller = nullptr;
-
-  private:
-    static engine::GameObject* Template(const char* name, engine::GameObject* parent) {
-        engine::GameObject* templ = engine::GameObject::Create(name, parent);
-        templ->SetActive(false);
-        return templ;
-    }
 };
 
 inline AdsElement Element(std::string type, std::string name, std::string url = {}) {
