@@ -10,6 +10,7 @@
 #include "ads/orbi/MediaName.h"
 #include "ads/orbi/OrbiInterstitialAds.h"
 #include "ads/orbi/OrbiVideoAds.h"
+#include "ads/orbi/PromoClick.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
@@ -386,7 +387,7 @@ bool OrbiAdsController::Announce(std::string_view adType, bool landscape, bool h
 }
 
 void OrbiAdsController::ReportImpression(const std::string& adType) {
-    UpdateAdsCampaign(adsData.id, 1, std::stoi(adsData.type));
+    UpdateAdsCampaign(adsData.id, 1, PromoTypeNumber(adsData));
     RecordPromoImpression(adType, adsData.pknId);
 }
 
