@@ -26,15 +26,16 @@ using engine::Vector2;
 
 namespace {
 
-// Level with the ad networks' own full-screen ads, over every screen of the game.
-constexpr int SORTING_ORDER = 30000;
+// Over every screen of the game and over the other networks' test ads (30000): a full-screen
+// ad covers their banner too, as it would on a phone.
+constexpr int SORTING_ORDER = 30010;
 
 constexpr Color BACKDROP{0.0f, 0.0f, 0.0f};
 constexpr Color BADGE{1.0f, 0.8f, 0.22f};
 constexpr Color BADGE_TEXT{0.1f, 0.1f, 0.16f};
 constexpr Color COUNT_FILL{1.0f, 0.8f, 0.22f};
 constexpr Color COUNT_HOLE{0.06f, 0.07f, 0.12f, 0.85f};
-constexpr Color CLOSE{0.06f, 0.07f, 0.12f, 0.8f};
+constexpr Color CLOSE{0.06f, 0.07f, 0.12f};
 constexpr Color INSTALL{0.22f, 0.72f, 0.3f};
 constexpr Color HINT{0.8f, 0.85f, 1.0f};
 
@@ -111,11 +112,16 @@ CountDown CountDownCircle(GameObject* root) {
     return {circle, text};
 }
 
+// A dark disc in a white ring, so it stands out on black bars and on a bright picture alike.
 GameObject* CloseButton(GameObject* root) {
-    engine::Image* back = UiFactory::CreateImage("PromoClose", root, CLOSE,
+    engine::Image* back = UiFactory::CreateImage("PromoClose", root, Color::white(),
                                                  Sprite::Shape("Close", Sprite::Kind::Ellipse));
     TopRight(back->rectTransform());
     back->gameObject()->AddComponent<engine::Button>();
+    engine::Image* face = UiFactory::CreateImage("Face", back->gameObject(), CLOSE,
+                                                 Sprite::Shape("Face", Sprite::Kind::Ellipse));
+    face->raycastTarget = false;
+    face->rectTransform()->SetSizeDelta({CORNER_CONTROL - 16.0f, CORNER_CONTROL - 16.0f});
     Caption("Text", back->gameObject(), "X", 90.0f, Color::white())->rectTransform()->Stretch();
     back->gameObject()->SetActive(false);
     return back->gameObject();

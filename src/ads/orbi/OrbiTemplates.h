@@ -2,9 +2,9 @@
 // The in-house ad views as the boot scene places them, laid out for a phone held upright.
 //
 // Video and interstitial: a canvas above every screen of the game (the scene-change overlay
-// included, level with the ad networks' own full-screen ads), a black backdrop that takes
-// every touch, the ad itself (`PromoAd`, which a click on goes to the promoted game) with its
-// picture or video (`PromoMedia`), a small "AD" badge, and the countdown circle in the top
+// included) and above the other networks' banner, a black backdrop that takes every touch,
+// the ad itself (`PromoAd`, which a click on goes to the promoted game) with its picture or
+// video (`PromoMedia`), a small "AD" badge, and the countdown circle in the top
 // right corner where the close button (`PromoClose`) appears when the count is over. The
 // landscape layouts put the media across the width of the screen, letterboxed; the vertical
 // ones fill the screen. The video adds an install button (`PromoInstall`) at the bottom,
