@@ -52,17 +52,14 @@ class PromoViewsTest : public orbitest::PromoViewFixture {
             ->GetComponent<OrbiInterstitialAds>();
     }
 
-    // As the controller shows its ads: the first offered element of the type, copied from the
-    // template its type goes with.
-    OrbiVideoAds* ShowVideo(const std::string& type, AdCallback rewarded = {},
-                            AdCallback closed = {}) const {
-        controller->adsData = controller->GetAdsElementWithType(type).at(0);
-        return VideoTemplate(type == "7")
-            ->Spawn(controller->adsData, std::move(rewarded), std::move(closed));
+    // What the facade gets from the network: the view the controller chose and made.
+    OrbiVideoAds* ShownVideo(AdCallback rewarded = {}, AdCallback closed = {}) const {
+        controller->ShowVideoAds(std::move(rewarded), std::move(closed));
+        return engine::FindObjectOfType<OrbiVideoAds>();
     }
-    OrbiInterstitialAds* ShowPicture(const std::string& type) const {
-        controller->adsData = controller->GetAdsElementWithType(type).at(0);
-        return InterstitialTemplate(type == "5")->Spawn(controller->adsData);
+    OrbiInterstitialAds* ShownInterstitial() const {
+        controller->ShowInterstitial([] { ADD_FAILURE() << "the interstitial calls nobody back"; });
+        return engine::FindObjectOfType<OrbiInterstitialAds>();
     }
 
     // Taps on objects by name, `after` seconds from now.
@@ -93,8 +90,8 @@ TEST_F(PromoViewsTest, TheVideoRewardsThenClosesOnlyWhenClosedAfterTheCount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.closeAfter);
         std::vector<std::string> calls;
-        const engine::Ref<OrbiVideoAds> view = ShowVideo(
-            "7", [&calls] { calls.push_back("reward"); }, [&calls] { calls.push_back("close"); });
+        const engine::Ref<OrbiVideoAds> view = ShownVideo([&calls] { calls.push_back("reward"); },
+                                                          [&calls] { calls.push_back("close"); });
         ASSERT_TRUE(view);
         EXPECT_EQ(view->gameObject()->parent(), nullptr) << "made at the top level";
         RunFor(c.closeAfter);
@@ -122,7 +119,7 @@ TEST_F(PromoViewsTest, AVideoSpawnedWithoutCallbacksClosesWithoutError) {
 TEST_F(PromoViewsTest, TheVideoCountsTenToOneInRealSecondsThenOffersCloseAndInstall) {
     Offer({Campaign("c1", 1, {Element("7", "c1-wide.mp4")})});
     FreezeGame();
-    OrbiVideoAds* view = ShowVideo("7");
+    OrbiVideoAds* view = ShownVideo();
     ASSERT_NE(view, nullptr);
     Step(1);  // the view starts
     EXPECT_TRUE(Shown(view->countDownCircle->gameObject()));
@@ -145,7 +142,7 @@ TEST_F(PromoViewsTest, TheVideoCountsTenToOneInRealSecondsThenOffersCloseAndInst
 TEST_F(PromoViewsTest, TheInterstitialCountsThreeTwoOneThenShowsCloseAfterThreeSeconds) {
     Offer({Campaign("c2", 1, {Element("5", "c2-wide.png")})});
     FreezeGame();
-    OrbiInterstitialAds* view = ShowPicture("5");
+    OrbiInterstitialAds* view = ShownInterstitial();
     ASSERT_NE(view, nullptr);
     Step(1);
     const double start = realTime;
@@ -191,12 +188,12 @@ TEST_F(PromoViewsTest, AClickIsReportedOnceAtTheNextReturnToTheGame) {
     } cases[] = {
         {"video",
          [this] {
-             return [view = engine::Ref<OrbiVideoAds>(ShowVideo("7"))] { view->OnClickAds(); };
+             return [view = engine::Ref<OrbiVideoAds>(ShownVideo())] { view->OnClickAds(); };
          },
          "c1/7", "https://store.example/c1"},
         {"interstitial",
          [this] {
-             return [view = engine::Ref<OrbiInterstitialAds>(ShowPicture("4"))] {
+             return [view = engine::Ref<OrbiInterstitialAds>(ShownInterstitial())] {
                  view->OnClickAds();
              };
          },
@@ -375,7 +372,7 @@ TEST_F(PromoViewsTest, TheTemplatesStartHiddenAndTheirCopiesAnswerTaps) {
         EXPECT_GT(templ->GetComponent<engine::Canvas>()->sortingOrder, 1000);
     }
 
-    ShowVideo("7");
+    ShownVideo();
     Step(1);
     EXPECT_NE(Find("PromoAd"), nullptr);
     EXPECT_NE(Find("PromoMedia"), nullptr);
@@ -387,7 +384,7 @@ TEST_F(PromoViewsTest, TheTemplatesStartHiddenAndTheirCopiesAnswerTaps) {
     EXPECT_EQ(engine::FindObjectOfType<OrbiVideoAds>(), nullptr);
 
     trace.clear();
-    ShowPicture("5");
+    ShownInterstitial();
     TapLater({{0.5, "PromoAd"}, {3.5, "PromoClose"}});
     RunFor(4.0);
     EXPECT_EQ(TraceOf("url").size(), 1u);
