@@ -83,6 +83,15 @@ std::vector<Json> Lines(const fs::path& file) {
     return lines;
 }
 
+std::optional<Json> FirstShow(const std::vector<Json>& trace) {
+    for (const Json& line : trace) {
+        if (line["kind"] == "crosspromo" && line["op"] == "show") {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
 class CrossPromoRunTest : public ::testing::Test {
   protected:
     CrossPromoRunTest() {
@@ -98,8 +107,9 @@ class CrossPromoRunTest : public ::testing::Test {
 
     // A headless run on arena "3" with the other networks' fill at 0 and interstitials from
     // the first level on; its trace.
-    std::vector<Json> Play(const std::string& name, double seconds,
-                           const char* network = "detect") {
+    // With `script`, its steps are the run's input.
+    std::vector<Json> Play(const std::string& name, double seconds, const char* network = "detect",
+                           const Json& script = nullptr) {
         const fs::path dir = scratch.Path() / name;
         fs::create_directories(dir);
         const Json config = {
@@ -108,19 +118,23 @@ class CrossPromoRunTest : public ::testing::Test {
             {"remote_config", {{"values", {{"ads_unlock", "0"}}}}},
             {"device", {{"network", network}}}};
         std::ofstream(dir / "config.json") << config.dump();
-        const std::vector<std::string> arguments = {"--headless",
-                                                    "--scene",
-                                                    "3",
-                                                    "--seed",
-                                                    SEED,
-                                                    "--max-seconds",
-                                                    std::to_string(seconds),
-                                                    "--trace",
-                                                    (dir / "t.jsonl").string(),
-                                                    "--data-dir",
-                                                    data.string(),
-                                                    "--config",
-                                                    (dir / "config.json").string()};
+        std::vector<std::string> arguments = {"--headless",
+                                              "--scene",
+                                              "3",
+                                              "--seed",
+                                              SEED,
+                                              "--max-seconds",
+                                              std::to_string(seconds),
+                                              "--trace",
+                                              (dir / "t.jsonl").string(),
+                                              "--data-dir",
+                                              data.string(),
+                                              "--config",
+                                              (dir / "config.json").string()};
+        if (!script.is_null()) {
+            std::ofstream(dir / "script.json") << script.dump();
+            arguments.insert(arguments.end(), {"--script", (dir / "script.json").string()});
+        }
         EXPECT_EQ(testing_support::RunProgram(SA_PROGRAM, arguments, dir / "stderr"), 0)
             << testing_support::ReadAll(dir / "stderr");
         return testing_support::ReadTrace(dir / "t.jsonl");
@@ -302,6 +316,85 @@ TEST_F(CrossPromoRunTest, NextRunsFindTheMediaOnTheDeviceAndOfflineOfferNothing)
     }
     EXPECT_TRUE(asked);
     EXPECT_FALSE(fs::exists(data / "attribution.jsonl"));
+}
+
+// The interstitial at the end of the match, tapped: a first run finds when it comes, and the
+// same seed brings it at the same moment again.
+class InterstitialOnScreenTest : public CrossPromoRunTest {
+  protected:
+    double ShownAt() {
+        const std::optional<Json> first = FirstShow(Play("first", MATCH_RUN_SECONDS));
+        EXPECT_TRUE(first);
+        return first ? (*first)["rt"].get<double>() : 0.0;
+    }
+
+    std::string TargetOf(const std::string& campId) const {
+        const Json sample = Json::parse(testing_support::ReadAll(SAMPLE_CAMPAIGNS));
+        for (const Json& campaign : sample.at("slidearena-desktop")) {
+            if (campaign["id"] == campId) {
+                return campaign["targetUrl"];
+            }
+        }
+        return {};
+    }
+};
+
+TEST_F(InterstitialOnScreenTest, ItsTapOpensThePromotedGameAndItClosesOnlyAfterItsCountdown) {
+    const double shownAt = ShownAt();
+    const Json script = {{{"at", shownAt + 0.5}, {"do", "click"}, {"target", "PromoAd"}},
+                         {{"at", shownAt + 1.0}, {"do", "click"}, {"target", "PromoClose"}},
+                         {{"at", shownAt + 4.0}, {"do", "click"}, {"target", "PromoClose"}},
+                         {{"at", shownAt + 4.5}, {"do", "click"}, {"target", "PromoAd"}}};
+    const std::vector<Json> trace = Play("taps", shownAt + 6.0, "detect", script);
+    const std::optional<Json> shown = FirstShow(trace);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ((*shown)["rt"], shownAt);
+
+    // The tap on the ad opened the promoted game's page (headless runs only trace it).
+    const std::vector<Json> links = Kind(trace, "url");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0]["url"], TargetOf((*shown)["campId"]));
+    EXPECT_EQ(links[0]["result"], "traced");
+    // The close button is hidden for the countdown's 3 s, then closes the ad for good: only
+    // the early tap and the tap after the close miss.
+    std::vector<std::string> missed;
+    for (const Json& line : Kind(trace, "log")) {
+        if (line["level"] == "error") {
+            missed.push_back(line["message"]);
+        }
+    }
+    ASSERT_EQ(missed.size(), 2u);
+    EXPECT_NE(missed[0].find("Script step 1 (click) failed: 'PromoClose'"), std::string::npos)
+        << missed[0];
+    EXPECT_NE(missed[1].find("Script step 3 (click) failed: 'PromoAd'"), std::string::npos)
+        << missed[1];
+}
+
+// The store page a tap opens takes the player out of the game (a pause here); coming back
+// sends the click report, one for any number of taps.
+TEST_F(InterstitialOnScreenTest, ItsClickIsReportedOnceWhenThePlayerComesBack) {
+    const double shownAt = ShownAt();
+    const Json script = {{{"at", shownAt + 0.5}, {"do", "click"}, {"target", "PromoAd"}},
+                         {{"at", shownAt + 0.7}, {"do", "click"}, {"target", "PromoAd"}},
+                         {{"at", shownAt + 0.8}, {"do", "pause"}},
+                         {{"at", shownAt + 1.5}, {"do", "resume"}}};
+    const size_t before = server->Requests().size();
+    const std::vector<Json> trace = Play("click", shownAt + 3.0, "detect", script);
+    const std::optional<Json> shown = FirstShow(trace);
+    ASSERT_TRUE(shown);
+    std::string deviceId = testing_support::ReadAll(data / "device_id");
+    deviceId.erase(deviceId.find_last_not_of(" \n") + 1);
+    const int type = std::stoi((*shown)["type"].get<std::string>());
+    const Json click = {{"appId", "slidearena-desktop"},
+                        {"deviceId", deviceId},
+                        {"campId", (*shown)["campId"]},
+                        {"os", 2},
+                        {"act", 2},
+                        {"type", type}};
+    // The list, the impression and one click report for the two taps.
+    const std::vector<std::string> requests = server->Await(before + 3);
+    ASSERT_EQ(requests.size(), before + 3);
+    EXPECT_EQ(requests.back(), "POST /api/camp/update 200 " + click.dump());
 }
 
 }  // namespace
