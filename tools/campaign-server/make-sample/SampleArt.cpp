@@ -335,12 +335,6 @@ void Background(Painter& painter, const GameArt& art) {
     painter.FillPath(whole, Paint::Linear({0, 0}, art.skyTop, {0, h}, art.skyBottom));
 }
 
-void AdBadge(Painter& painter, float unit) {
-    const Rect badge{12 * unit, 12 * unit, 46 * unit, 26 * unit};
-    painter.FillRect(badge, engine::WithAlpha(Color::black(), 0.45f), 6 * unit);
-    Text(painter, "Ad", badge, 16 * unit, true, Color::white(), 0);
-}
-
 }  // namespace
 
 GameArt ArtFor(std::string_view pknId) {
@@ -380,9 +374,11 @@ void PaintPoster(Painter& painter, const GameArt& art, float phase) {
     Background(painter, art);
     const Color white = Color::white();
     if (h >= w) {
-        art.scene(painter, {0, h * 0.2f, w, h * 0.6f}, unit, phase);
-        Title(painter, art.title, {0, h * 0.045f, w, h * 0.1f}, 68 * unit, 5 * unit);
-        Text(painter, art.pitch, {w * 0.08f, h * 0.14f, w * 0.84f, h * 0.07f}, 27 * unit, true,
+        // The views put their countdown and their own ad mark in the top corners: the words
+        // start below them.
+        art.scene(painter, {0, h * 0.26f, w, h * 0.56f}, unit, phase);
+        Title(painter, art.title, {0, h * 0.105f, w, h * 0.09f}, 68 * unit, 5 * unit);
+        Text(painter, art.pitch, {w * 0.08f, h * 0.19f, w * 0.84f, h * 0.07f}, 27 * unit, true,
              white, 3 * unit);
         Button(painter, art, {w * 0.5f, h * 0.855f}, w * 0.66f * pulse, 92 * unit * pulse, unit);
         Text(painter, "More games from the Slide Arena team", {0, h * 0.935f, w, h * 0.05f},
@@ -406,7 +402,6 @@ void PaintPoster(Painter& painter, const GameArt& art, float phase) {
         Text(painter, "More games from the Slide Arena team",
              {column, h * 0.86f, columnWidth, h * 0.08f}, 18 * unit, false, white, 2 * unit);
     }
-    AdBadge(painter, unit);
 }
 
 void PaintIcon(Painter& painter, const GameArt& art) {
