@@ -114,7 +114,9 @@ TEST_F(AppWindowTest, WindowRunSavesAScreenshotToo) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const fs::path png = dir / "window.png";
-    EXPECT_EQ(Run({"--max-seconds", "0.5", "--data-dir", (dir / "data").string(), "--screenshot",
+    // A window's clock is the wall clock: the run is long enough for the picture at 0.2 s to
+    // be taken even when a loaded machine is slow to open the window and build the arena.
+    EXPECT_EQ(Run({"--max-seconds", "3", "--data-dir", (dir / "data").string(), "--screenshot",
                    png.string(), "--screenshot-at", "0.2", "--window", "360x640"}),
               0);
     unsetenv("SDL_VIDEODRIVER");
