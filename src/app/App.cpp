@@ -97,8 +97,11 @@ ScreenSize ParseWindowSize(const std::string& text) {
 
 void DeclareSettings() {
     engine::Settings::Declare("seed", -1, "seed of the random generator; -1 draws one");
+    // Frames of no length never reach --max-seconds, and frames of more than a second skip the
+    // whole run; the flag and the setting share the range.
     engine::Settings::Declare("frame_dt", 1.0 / 60.0,
-                              "length of one headless frame in seconds of virtual time");
+                              "length of one headless frame in seconds of virtual time",
+                              engine::SettingRange{0.0001, 1.0});
     engine::Settings::Declare("verbose", false, "log information lines to stderr too");
     engine::DeclareServiceSettings();
     DeclareAdsSettings();
@@ -157,8 +160,8 @@ int Run(const std::vector<std::string>& arguments) {
     cli.add_flag("--headless", options.headless, "run without a window, on a virtual clock");
     cli.add_option("--max-seconds", options.maxSeconds,
                    "stop after this many seconds of real (virtual, when headless) time");
-    cli.add_option("--frame-dt", options.frameDt, "headless frame length in seconds (1/60)")
-        ->check(CLI::Range(0.0001, 1.0));
+    cli.add_option("--frame-dt", options.frameDt,
+                   "headless frame length in seconds (1/60; 0.0001 to 1)");
     cli.add_option("--seed", options.seed, "seed of the random generator, for replays");
     cli.add_option("--data-dir", options.dataDir, "where the save, preferences and log live");
     cli.add_option("--config", options.config, "JSON settings file")->check(CLI::ExistingFile);
@@ -210,6 +213,10 @@ int Run(const std::vector<std::string>& arguments) {
         }
         if (!options.config.empty()) {
             engine::Settings::LoadFile(options.config);
+        }
+        // Over the file's value, through the same checks.
+        if (options.frameDt) {
+            engine::Settings::Set("frame_dt", *options.frameDt, "--frame-dt");
         }
         engine::SdlBackend::ApplySettings();
         engine::CheckAdSdkSettings();
@@ -347,7 +354,7 @@ int Run(const std::vector<std::string>& arguments) {
             render->RequestScreenshot(options.screenshot, options.screenshotAt.value_or(0.0));
         }
         engine::HeadlessOptions headless;
-        headless.frameDt = options.frameDt.value_or(engine::Settings::GetDouble("frame_dt"));
+        headless.frameDt = engine::Settings::GetDouble("frame_dt");
         headless.maxSeconds = options.maxSeconds;
         headless.script = script ? &*script : nullptr;
         frames = engine::HeadlessBackend::Run(*world, headless);
