@@ -20,6 +20,7 @@
 #include "app/GameScenes.h"
 #include "autopilot/Autopilot.h"
 #include "data/ResetPlayerData.h"
+#include "data/SaveStress.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -106,6 +107,7 @@ void DeclareSettings() {
     engine::DeclareServiceSettings();
     DeclareAdsSettings();
     DeclareCrossPromoSettings();
+    SaveStress::DeclareSettings();
     engine::SdlBackend::DeclareSettings();
     engine::SdlAudioDevice::DeclareSettings();
     Autopilot::DeclareSettings();

@@ -14,6 +14,7 @@
 #include "data/DataManager.h"
 #include "data/FirebaseServiceController.h"
 #include "data/LevelDataController.h"
+#include "data/SaveStress.h"
 #include "data/SkinCatalogue.h"
 #include "data/SkinManager.h"
 #include "engine/core/GameObject.h"
@@ -82,6 +83,7 @@ void BuildBoot(engine::Scene&) {
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     BuildInternetChecker();
     engine::GameObject::Create("Initializer")->AddComponent<Initializer>();
+    SaveStress::CreateIfAsked();
 }
 
 }  // namespace
