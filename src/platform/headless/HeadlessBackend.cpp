@@ -1,7 +1,6 @@
 #include "platform/headless/HeadlessBackend.h"
 
 #include <chrono>
-#include <optional>
 #include <thread>
 
 #include "engine/script/FramePump.h"
@@ -22,24 +21,25 @@ class ServerPacing {
     // `before`.
     void Pace(double before, double now) {
         if (HttpClient::InFlight() == 0) {
-            anchor_.reset();
+            anchored_ = false;
             return;
         }
-        if (!anchor_) {
-            anchor_ = Anchor{before, WallClock::now()};
+        if (!anchored_) {
+            anchored_ = true;
+            anchorVirtual_ = before;
+            anchorWall_ = WallClock::now();
         }
-        const auto due =
-            anchor_->wall + std::chrono::duration_cast<WallClock::duration>(
-                                std::chrono::duration<double>(now - anchor_->virtual_));
+        const auto due = anchorWall_ + std::chrono::duration_cast<WallClock::duration>(
+                                           std::chrono::duration<double>(now - anchorVirtual_));
         std::this_thread::sleep_until(due);
     }
 
   private:
-    struct Anchor {
-        double virtual_;
-        WallClock::time_point wall;
-    };
-    std::optional<Anchor> anchor_;
+    // Plain members rather than an optional pair: GCC 12 at -O3 takes the optional's payload
+    // for uninitialised and fails the build.
+    bool anchored_ = false;
+    double anchorVirtual_ = 0.0;
+    WallClock::time_point anchorWall_{};
 };
 
 }  // namespace
