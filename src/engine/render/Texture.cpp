@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include <fmt/format.h>
 
+#include "engine/io/AtomicFile.h"
+
 namespace engine {
 namespace {
+
+// Far more than any picture the game ships.
+constexpr std::size_t MAX_IMAGE_BYTES = std::size_t{16} << 20;
 
 Texture::Decoder& InstalledDecoder() {
     static Texture::Decoder decoder;
@@ -61,13 +66,15 @@ TexturePtr Texture::Decode(std::span<const std::byte> encoded) {
 }
 
 TexturePtr Texture::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // The game's own pictures: links are fine (a build tree may make them), anything but a
+    // regular file of a sensible size is not.
+    const std::optional<std::string> bytes =
+        AtomicFile::ReadAll(path, MAX_IMAGE_BYTES, Links::Follow);
+    if (!bytes) {
         throw std::runtime_error(fmt::format("{}: cannot open the image", path.string()));
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-        return Decode(std::as_bytes(std::span<const char>(bytes)));
+        return Decode(std::as_bytes(std::span<const char>(*bytes)));
     } catch (const std::exception& e) {
         throw std::runtime_error(fmt::format("{}: {}", path.string(), e.what()));
     }
