@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -14,26 +15,50 @@
 
 namespace {
 
-// Each with the ".tmp" a crash may have left and, where one is kept, the ".damaged" copy.
+// Each with the ".tmp" a crash may have left and the copies kept aside when one could not be
+// read or looked wrong (".damaged", ".damaged-2", ..., each with its own ".tmp").
 constexpr std::array<const char*, 4> PLAYER_FILES = {
     "data.dat",              // the save
     "prefs.json",            // the preference store
     "remote_config.json",    // the remote-configuration cache
     "ads_inhouse_data.dat",  // the cross-promotion campaign cache
 };
-constexpr std::array<const char*, 3> SUFFIXES = {"", ".tmp", ".damaged"};
+
+bool IsKeptCopySuffix(std::string_view rest) {
+    constexpr std::string_view DAMAGED = ".damaged";
+    if (!rest.starts_with(DAMAGED)) {
+        return false;
+    }
+    rest.remove_prefix(DAMAGED.size());
+    if (rest.empty()) {
+        return true;
+    }
+    return rest.size() > 1 && rest.front() == '-' &&
+           std::all_of(rest.begin() + 1, rest.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool IsPlayerFile(std::string_view name) {
+    constexpr std::string_view TEMPORARY = ".tmp";
+    if (name.ends_with(TEMPORARY)) {
+        name.remove_suffix(TEMPORARY.size());
+    }
+    return std::any_of(PLAYER_FILES.begin(), PLAYER_FILES.end(), [name](std::string_view file) {
+        return name.starts_with(file) &&
+               (name.size() == file.size() || IsKeptCopySuffix(name.substr(file.size())));
+    });
+}
 
 std::vector<std::filesystem::path> Existing(const std::filesystem::path& dataDir) {
     std::vector<std::filesystem::path> found;
-    for (const char* name : PLAYER_FILES) {
-        for (const char* suffix : SUFFIXES) {
-            const std::filesystem::path file = dataDir / fmt::format("{}{}", name, suffix);
-            std::error_code error;
-            if (std::filesystem::is_regular_file(file, error)) {
-                found.push_back(file);
-            }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir, error)) {
+        std::error_code ignored;
+        if (!entry.is_directory(ignored) && IsPlayerFile(entry.path().filename().string())) {
+            found.push_back(entry.path());
         }
     }
+    std::sort(found.begin(), found.end());
     return found;
 }
 

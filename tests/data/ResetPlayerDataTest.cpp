@@ -16,8 +16,10 @@ namespace fs = std::filesystem;
 class ResetPlayerDataTest : public ::testing::Test {
   protected:
     ResetPlayerDataTest() : dir(scratch.Path()) {
-        for (const char* name : {"data.dat", "data.dat.damaged", "prefs.json", "remote_config.json",
-                                 "slidearena.log", "analytics.jsonl", "device_id"}) {
+        for (const char* name :
+             {"data.dat", "data.dat.damaged", "data.dat.damaged-2", "data.dat.damaged-3.tmp",
+              "prefs.json", "prefs.json.damaged-12", "remote_config.json", "slidearena.log",
+              "analytics.jsonl", "device_id", "data.dat.damaged-x", "data.datum"}) {
             engine::AtomicFile::Write(dir / name, "x");
         }
     }
@@ -28,12 +30,20 @@ class ResetPlayerDataTest : public ::testing::Test {
     }
 
     bool Progress() const {
-        return fs::exists(dir / "data.dat") || fs::exists(dir / "data.dat.damaged") ||
-               fs::exists(dir / "prefs.json") || fs::exists(dir / "remote_config.json");
+        for (const char* name :
+             {"data.dat", "data.dat.damaged", "data.dat.damaged-2", "data.dat.damaged-3.tmp",
+              "prefs.json", "prefs.json.damaged-12", "remote_config.json"}) {
+            if (fs::exists(dir / name)) {
+                return true;
+            }
+        }
+        return false;
     }
     bool Kept() const {
+        // The log, the reports and the files that merely look alike are not progress.
         return fs::exists(dir / "slidearena.log") && fs::exists(dir / "analytics.jsonl") &&
-               fs::exists(dir / "device_id");
+               fs::exists(dir / "device_id") && fs::exists(dir / "data.dat.damaged-x") &&
+               fs::exists(dir / "data.datum");
     }
 
     iotest::ScratchDir scratch;
