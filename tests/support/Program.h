@@ -1,7 +1,7 @@
 #pragma once
 // The real program as a child process, for the tests that play the game from outside: started
-// with its standard error in a file and nothing on its input, then waited for or stopped; and
-// what it leaves, read back.
+// with its standard error (and, if asked, its output) in a file and nothing on its input, then
+// waited for or stopped; and what it leaves, read back.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,10 +20,12 @@ extern char** environ;
 
 namespace testing_support {
 
-// Starts `program` with `arguments` (not counting the program itself); its process id, or -1
-// when it could not be started.
+// Starts `program` with `arguments` (not counting the program itself), its standard output in
+// `stdoutFile` when one is given (else the test's own); its process id, or -1 when it could not
+// be started.
 inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::filesystem::path& stderrFile) {
+                          const std::filesystem::path& stderrFile,
+                          const std::filesystem::path& stdoutFile = {}) {
     std::vector<std::string> all = {program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -35,6 +37,10 @@ inline pid_t StartProgram(const std::string& program, const std::vector<std::str
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!stdoutFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
     const bool spawned =

@@ -3,11 +3,8 @@
 // its standard output (the port, then one line per request) in a file, and stopped with the
 // signal a person's Ctrl-C would send.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/Program.h"
 
 namespace crosspromo_test {
 
@@ -28,26 +25,10 @@ class ServerProcess {
     ServerProcess(const std::filesystem::path& campaigns, const std::filesystem::path& dir,
                   std::vector<std::string> extra = {})
         : out_(dir / "server.out") {
-        std::vector<std::string> all = {CAMPAIGN_SERVER, "--campaigns", campaigns.string(),
-                                        "--port", "0"};
-        all.insert(all.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& argument : all) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const std::string err = (dir / "server.err").string();
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        const bool spawned =
-            posix_spawn(&pid_, CAMPAIGN_SERVER, &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        if (!spawned) {
+        std::vector<std::string> arguments = {"--campaigns", campaigns.string(), "--port", "0"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        pid_ = testing_support::StartProgram(CAMPAIGN_SERVER, arguments, dir / "server.err", out_);
+        if (pid_ < 0) {
             throw std::runtime_error("the campaign server did not start");
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
