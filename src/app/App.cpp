@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -336,6 +337,10 @@ int Run(const std::vector<std::string>& arguments) {
     // Only a person at a window has a mail program to hand a link to.
     engine::Device::SetLinkHandler(options.headless ? engine::LinkHandler::TraceOnly
                                                     : engine::LinkHandler::System);
+    // A link to another game's page leaves the game as on a phone: its window goes aside.
+    engine::Device::SetBackgroundHandler(
+        options.headless ? std::function<void()>{}
+                         : std::function<void()>{&engine::SdlBackend::SendToBackground});
     // Ctrl-C and a polite kill end the run as closing the window does.
     const engine::StopSignals stopSignals;
     long frames = 0;

@@ -463,4 +463,7 @@ void OrbiAdsController::OpenTarget(const std::string& adType, const std::string&
         return;
     }
     engine::Device::OpenURL(targetUrl);
+    // As on a phone, the store page takes the front; the click is reported when the player
+    // comes back to the game.
+    engine::Device::GoToBackground();
 }

@@ -91,8 +91,8 @@ class OrbiAdsController : public IAdsInterface {
     void RecordPromoImpression(const std::string& adType, const std::string& pknId);
     // A click on the shown video or interstitial (adsData), or on the icon's campaign: opens
     // its targetUrl when it is an http or https address (anything else is refused with a
-    // warning). The browser that opens it takes the player out of the game as a store page
-    // does on a phone; the views send the click report when the game comes back.
+    // warning), then sends the game to the background as a store page does on a phone (a
+    // window is minimised); the views send the click report when the game comes back.
     void OnClickAd(const std::string& adType);
     void OpenPromoTarget(const std::string& adType, const std::string& pknId);
 

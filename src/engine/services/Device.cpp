@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -344,6 +345,25 @@ void Device::OpenURL(const std::string& url) {
 
 void Device::SetLinkHandler(LinkHandler handler) {
     Handler() = handler;
+}
+
+namespace {
+
+std::function<void()>& BackgroundHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+}  // namespace
+
+void Device::GoToBackground() {
+    if (BackgroundHandler()) {
+        BackgroundHandler()();
+    }
+}
+
+void Device::SetBackgroundHandler(std::function<void()> handler) {
+    BackgroundHandler() = std::move(handler);
 }
 
 }  // namespace engine

@@ -20,7 +20,12 @@
 // "started" or "failed"). Only a windowed run starts the desktop's handler (xdg-open, as
 // a program of its own, never through a shell); everywhere else, tests and headless runs
 // included, links are traced and logged and go no further.
+//
+// GoToBackground is what follows a link to another game's page on a phone: the game leaves the
+// front. The window backend installs the handler (it minimises the window, so the game pauses
+// until the player brings it back); without one, in tests and headless runs, nothing happens.
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -47,6 +52,10 @@ class Device {
     static void OpenURL(const std::string& url);
     // TraceOnly until the program says it has a person in front of a window.
     static void SetLinkHandler(LinkHandler handler);
+
+    static void GoToBackground();
+    // Empty removes it.
+    static void SetBackgroundHandler(std::function<void()> handler);
 };
 
 }  // namespace engine

@@ -41,6 +41,12 @@ class Clock {
 };
 
 // The window, its renderer and the texture the picture is shown through.
+// The window of the run in progress, for SendToBackground.
+SDL_Window*& OpenWindow() {
+    static SDL_Window* window = nullptr;
+    return window;
+}
+
 class Window {
   public:
     explicit Window(const WindowOptions& options) {
@@ -72,9 +78,11 @@ class Window {
         }
         Log::Info("Window {}x{} drawn by '{}', vsync {}, display at {} Hz", options.width,
                   options.height, info.name, vsync_ ? "on" : "off", refreshRate_);
+        OpenWindow() = window_;
     }
 
     ~Window() {
+        OpenWindow() = nullptr;
         if (texture_ != nullptr) {
             SDL_DestroyTexture(texture_);
         }
@@ -183,6 +191,12 @@ std::optional<std::string> SdlBackend::VideoUnavailable() {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return reason;
+}
+
+void SdlBackend::SendToBackground() {
+    if (OpenWindow() != nullptr) {
+        SDL_MinimizeWindow(OpenWindow());
+    }
 }
 
 int SdlBackend::TargetFrameRate() {

@@ -45,6 +45,10 @@ class SdlBackend {
     // The frames per second the loop aims at now.
     static int TargetFrameRate();
 
+    // Minimises the open window, as leaving for another app does on a phone: the game pauses
+    // until the player brings it back. Nothing when no window is open.
+    static void SendToBackground();
+
     // Returns the number of frames run; throws std::runtime_error when the window cannot be
     // made.
     static long Run(World& world, const WindowOptions& options);

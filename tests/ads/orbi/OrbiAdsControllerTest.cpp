@@ -13,6 +13,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "engine/services/Attribution.h"
+#include "engine/services/Device.h"
 
 namespace {
 
@@ -212,6 +213,8 @@ TEST_F(OrbiAdsControllerTest, AClickOpensOnlyWebAddressesOfItsCampaign) {
     Keep(Collection({web, script}));
     MakeController();
     RunToCacheLoad();
+    int wentToBackground = 0;
+    engine::Device::SetBackgroundHandler([&wentToBackground] { ++wentToBackground; });
 
     controller->OpenPromoTarget("icon", "pkn.c1");
     controller->OpenPromoTarget("icon", "pkn.c2");
@@ -224,6 +227,9 @@ TEST_F(OrbiAdsControllerTest, AClickOpensOnlyWebAddressesOfItsCampaign) {
     EXPECT_EQ(urls[0]["url"], "https://store.example/c1");
     EXPECT_TRUE(Logged(engine::LogLevel::Warning, "'javascript:alert(1)' is not opened"));
     EXPECT_TRUE(Logged(engine::LogLevel::Warning, "'file:///etc/passwd' is not opened"));
+    // Only the page that opened takes the player away from the game.
+    EXPECT_EQ(wentToBackground, 1);
+    engine::Device::SetBackgroundHandler({});
 }
 
 TEST_F(OrbiAdsControllerTest, ThereIsOneControllerAndTheInstanceGoesWithIt) {
