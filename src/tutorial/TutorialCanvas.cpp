@@ -23,6 +23,7 @@
 #include "tutorial/DeactivateGameManager.h"
 #include "tutorial/EventTutorialState.h"
 #include "tutorial/GoToMainMenu.h"
+#include "tutorial/KnockOutStage.h"
 #include "tutorial/PrepareTutorialStage.h"
 
 using engine::Color;
@@ -189,8 +190,9 @@ engine::StateMachine* BuildTutorial(GameManager& match, GameObject* boxSpawner) 
         const std::string body =
             left == 1 ? std::string("Last one! Touch it with your weapon.")
                       : "Touch them with your weapon. " + std::to_string(left) + " left.";
-        EventStage(machineObject, {name.c_str(), "KNOCK THEM OUT", body.c_str()},
-                   ZunMessageType::OnCharacterKilled);
+        Stage(machineObject, {name.c_str(), "KNOCK THEM OUT", body.c_str()}, CARD_HIGH)
+            ->AddComponent<KnockOutStage>()
+            ->targetsLeft = left;
     }
 
     GameObject* done =

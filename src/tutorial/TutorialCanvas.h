@@ -9,7 +9,8 @@
 //   Run       drag to steer, "Next"; the match stops running on its own here
 //   Slide     lift the finger to slide, "Next", which also drops the knife
 //   Grab      run to the arrow and take the knife; closes on OnTakeItem (any pickup)
-//   Target1.. one stage per target, each closing on OnCharacterKilled
+//   Target1.. one stage per target, each closing on OnCharacterKilled, or at once when its
+//             target is already down
 //   Done      "Finish": the tutorial is recorded and the main menu comes
 
 namespace engine {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/StateMachine.h"
 #include "engine/ui/UiScript.h"
+#include "match/character/CharacterBase.h"
 #include "match/drops/SpawnBox.h"
 #include "match/flow/MatchFixture.h"
 #include "tutorial/TutorialCanvas.h"
@@ -101,6 +103,35 @@ TEST_F(LessonTest, TappingACardsButtonNeverWorksTheJoystickUnderIt) {
     EXPECT_EQ(Stage(), "Grab");
     EXPECT_EQ(presses, 0);
     EXPECT_FALSE(joystick->isPressed());
+}
+
+TEST_F(LessonTest, ATargetDownBeforeItsCardComesIsNotWaitedFor) {
+    BuildLesson();
+    RunToPlay();
+    std::vector<CharacterBase*> targets;
+    for (CharacterBase* character : match->charactersAlive) {
+        if (!character->IsPlayer()) {
+            targets.push_back(character);
+        }
+    }
+    ASSERT_EQ(targets.size(), 3u);
+    // The match's own weapon took one down while the first card was up.
+    targets[0]->GetHit(true, &match->Player()->transform());
+    Step();
+    Tap("Next");
+    Tap("Next");
+    ASSERT_TRUE(RunUntil([this] { return Landings() == 2; }, 6.0));
+    CharacterBase* player = match->Player();
+    ASSERT_TRUE(player->navAgent->Warp({KNIFE_SPOT.x, 0.0f, KNIFE_SPOT.z}));
+    ASSERT_TRUE(RunUntil([player] { return player->HasWeapon(); }, 2.0));
+    Step();
+    EXPECT_EQ(Stage(), "Target2") << "two targets stand: the card says so";
+
+    for (size_t i = 1; i < targets.size(); ++i) {
+        targets[i]->GetHit(true, &player->transform());
+        Step();
+    }
+    EXPECT_EQ(Stage(), "Done");
 }
 
 }  // namespace
