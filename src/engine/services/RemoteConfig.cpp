@@ -17,6 +17,7 @@
 #include "engine/core/Trace.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/DataFile.h"
 #include "engine/io/Json.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/MainThread.h"
@@ -37,6 +38,8 @@ struct Store {
     Values activated;
     std::optional<Values> fetched;    // the last answer, until activated
     std::optional<double> fetchedAt;  // wall-clock seconds of the last completed fetch
+    // The file could be neither read nor moved aside: it is not written over in this run.
+    bool leftAlone = false;
     // Bumped by Reset, so that answers to requests made before it are dropped.
     std::uint64_t generation = 0;
 };
@@ -72,35 +75,48 @@ nlohmann::json ToJson(const Values& values) {
     return object;
 }
 
-void Load(Store& store) {
+// It is a cache: starting empty costs one fetch. A file that cannot be read or does not load
+// is moved aside (DataFile) so it can still be looked at.
+constexpr std::string_view CONSEQUENCE = "the remote configuration starts empty";
+
+void ReadInto(Store& store, const std::string& text) {
     const std::string name = store.file.string();
+    const nlohmann::json parsed = Json::Parse(text, name);
+    const JsonReader reader(parsed, name);
+    store.defaults = ReadValues(reader.Object("defaults").Value(), name + " defaults");
+    store.activated = ReadValues(reader.Object("activated").Value(), name + " activated");
+    if (reader.Has("fetched")) {
+        store.fetched = ReadValues(reader.Object("fetched").Value(), name + " fetched");
+    }
+    if (reader.Has("fetchedAt")) {
+        // Seconds since 1970 need a double: a float is off by minutes.
+        const nlohmann::json& at = parsed.at("fetchedAt");
+        if (!at.is_number()) {
+            throw reader.Error("fetchedAt", "must be a number");
+        }
+        store.fetchedAt = at.get<double>();
+    }
+}
+
+void Load(Store& store) {
     try {
-        const std::optional<std::string> text = AtomicFile::ReadAll(store.file);
+        const std::optional<std::string> text =
+            DataFile::Read(store.file, AtomicFile::DEFAULT_MAX_BYTES, CONSEQUENCE);
         if (!text) {
             return;
         }
-        const nlohmann::json parsed = Json::Parse(*text, name);
-        const JsonReader reader(parsed, name);
-        store.defaults = ReadValues(reader.Object("defaults").Value(), name + " defaults");
-        store.activated = ReadValues(reader.Object("activated").Value(), name + " activated");
-        if (reader.Has("fetched")) {
-            store.fetched = ReadValues(reader.Object("fetched").Value(), name + " fetched");
+        try {
+            ReadInto(store, *text);
+        } catch (const std::exception& e) {
+            store.defaults.clear();
+            store.activated.clear();
+            store.fetched.reset();
+            store.fetchedAt.reset();
+            DataFile::PutAside(store.file, e.what(), CONSEQUENCE);
         }
-        if (reader.Has("fetchedAt")) {
-            // Seconds since 1970 need a double: a float is off by minutes.
-            const nlohmann::json& at = parsed.at("fetchedAt");
-            if (!at.is_number()) {
-                throw reader.Error("fetchedAt", "must be a number");
-            }
-            store.fetchedAt = at.get<double>();
-        }
-    } catch (const std::exception& e) {
-        // It is a cache: starting empty costs one fetch.
-        Log::Warning("{}; the remote configuration starts empty", e.what());
-        store.defaults.clear();
-        store.activated.clear();
-        store.fetched.reset();
-        store.fetchedAt.reset();
+    } catch (const std::exception&) {
+        // Logged where it failed; all that is left to do is to keep off the file.
+        store.leftAlone = true;
     }
 }
 
@@ -119,8 +135,12 @@ Store& Loaded() {
     return store;
 }
 
-// Losing the file costs a fetch in the next run, not this run's values: say so and go on.
+// Losing the file costs a fetch in the next run, not this run's values: DataFile says so once
+// and the run goes on.
 void Save(const Store& store) {
+    if (store.leftAlone) {
+        return;
+    }
     nlohmann::json content = {{"defaults", ToJson(store.defaults)},
                               {"activated", ToJson(store.activated)}};
     if (store.fetched) {
@@ -131,10 +151,11 @@ void Save(const Store& store) {
     }
     try {
         DataDirectory::Ensure();
-        AtomicFile::Write(store.file, content.dump(2) + "\n");
     } catch (const std::exception& e) {
-        Log::Error("The remote configuration is not kept for the next run: {}", e.what());
+        DataFile::WriteFailed(store.file, e.what());
+        return;
     }
+    DataFile::Write(store.file, content.dump(2) + "\n");
 }
 
 void TraceOp(std::string_view op, std::string_view result, std::string_view error = {}) {

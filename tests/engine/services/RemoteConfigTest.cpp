@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -117,11 +119,20 @@ TEST_F(RemoteConfigTest, ActivatedValuesAndDefaultsAreThereInTheNextRun) {
     EXPECT_EQ(RemoteConfig::GetValue("ads_delay"), "12");
 }
 
-TEST_F(RemoteConfigTest, ADamagedCacheFileStartsEmptyWithAWarning) {
+TEST_F(RemoteConfigTest, ADamagedCacheFileStartsEmptyAndIsKeptAside) {
     engine::DataDirectory::Ensure();
-    engine::AtomicFile::Write(RemoteConfig::FilePath(), R"({"defaults": {"a": 5}})");
+    const std::string damaged = R"({"defaults": {"a": 5}})";
+    engine::AtomicFile::Write(RemoteConfig::FilePath(), damaged);
     EXPECT_EQ(RemoteConfig::GetValue("a"), std::nullopt);
-    EXPECT_TRUE(Logged(engine::LogLevel::Warning, "remote_config.json"));
+    EXPECT_TRUE(Logged(engine::LogLevel::Error, "remote_config.json"));
+    std::filesystem::path aside = RemoteConfig::FilePath();
+    aside += ".damaged";
+    EXPECT_EQ(engine::AtomicFile::ReadAll(aside), damaged);
+    // The next values kept make a new cache under the old name.
+    RemoteConfig::SetDefaults({{"hat_price", "500"}});
+    Restart();
+    EXPECT_EQ(RemoteConfig::GetValue("hat_price"), "500");
+    EXPECT_EQ(engine::AtomicFile::ReadAll(aside), damaged);
 }
 
 TEST_F(RemoteConfigTest, AYoungEnoughFetchIsServedFromTheCache) {
