@@ -21,8 +21,8 @@ extern char** environ;
 namespace testing_support {
 
 // Starts `program` with `arguments` (not counting the program itself), its standard output in
-// `stdoutFile` when one is given (else the test's own); its process id, or -1 when it could not
-// be started.
+// `stdoutFile` when one is given (else the test's own; the same file as `stderrFile` gets both
+// outputs in the order written); its process id, or -1 when it could not be started.
 inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& stderrFile,
                           const std::filesystem::path& stdoutFile = {}) {
@@ -37,7 +37,9 @@ inline pid_t StartProgram(const std::string& program, const std::vector<std::str
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!stdoutFile.empty()) {
+    if (stdoutFile == stderrFile) {
+        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    } else if (!stdoutFile.empty()) {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
@@ -51,8 +53,9 @@ inline pid_t StartProgram(const std::string& program, const std::vector<std::str
 
 // Runs `program` to its end; its exit code, or -1 when it did not start or did not exit.
 inline int RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& stderrFile) {
-    const pid_t pid = StartProgram(program, arguments, stderrFile);
+                      const std::filesystem::path& stderrFile,
+                      const std::filesystem::path& stdoutFile = {}) {
+    const pid_t pid = StartProgram(program, arguments, stderrFile, stdoutFile);
     if (pid < 0) {
         return -1;
     }

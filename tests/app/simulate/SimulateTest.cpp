@@ -1,10 +1,5 @@
 // The balance simulator, run as a person runs it: `slidearena --simulate N` and its flags.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,8 +16,6 @@
 #include "support/Program.h"
 #include "support/Scratch.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,41 +24,13 @@ using Json = nlohmann::ordered_json;
 class SimulateTest : public ::testing::Test {
   protected:
     // The program's exit code; what it prints, on both of its outputs, lands in `name`.out.
-    int Simulate(const std::string& name, std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), SA_PROGRAM);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, Output(name).c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        pid_t pid = 0;
-        const int error = posix_spawn(&pid, SA_PROGRAM, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (error != 0 || waitpid(pid, &status, 0) != pid) {
-            return -1;
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int Simulate(const std::string& name, const std::vector<std::string>& arguments) {
+        return testing_support::RunProgram(SA_PROGRAM, arguments, Output(name), Output(name));
     }
 
     fs::path Output(const std::string& name) const { return scratch.Path() / (name + ".out"); }
     std::string Said(const std::string& name) const {
         return testing_support::ReadAll(Output(name));
-    }
-
-    static std::vector<Json> Lines(const fs::path& file) {
-        std::vector<Json> lines;
-        std::ifstream in(file);
-        for (std::string text; std::getline(in, text);) {
-            lines.push_back(Json::parse(text));
-        }
-        return lines;
     }
 
     testing_support::ScratchHome scratch;
@@ -115,7 +80,7 @@ TEST_F(SimulateTest, TheSameSeedGivesTheSameMatchesLineForLineInMatchOrder) {
     }
     const std::string lines = testing_support::ReadAll(first / "matches.jsonl");
     EXPECT_EQ(lines, testing_support::ReadAll(second / "matches.jsonl"));
-    const std::vector<Json> matches = Lines(first / "matches.jsonl");
+    const std::vector<Json> matches = testing_support::ReadTrace(first / "matches.jsonl");
     ASSERT_EQ(matches.size(), 6u);
     std::set<int64_t> seeds;
     for (size_t i = 0; i < matches.size(); ++i) {
@@ -150,7 +115,7 @@ TEST_F(SimulateTest, ACrashedMatchIsReportedWithItsSeedAndTheOthersGoOn) {
     EXPECT_EQ(Simulate("crash", {"--simulate", "3", "--jobs", "2", "--seed", "5", "--config",
                                  config.string(), "--level-row", "7", "--out", out.string()}),
               1);
-    const std::vector<Json> matches = Lines(out / "matches.jsonl");
+    const std::vector<Json> matches = testing_support::ReadTrace(out / "matches.jsonl");
     ASSERT_EQ(matches.size(), 3u);
     EXPECT_FALSE(matches[0].contains("failed"));
     EXPECT_FALSE(matches[2].contains("failed"));
@@ -178,7 +143,7 @@ TEST_F(SimulateTest, ACampaignCarriesOneSaveFromMatchToMatchAndShopsInBetween) {
                                     "--seed", "3", "--out", out.string()}),
               0)
         << Said("campaign");
-    const std::vector<Json> matches = Lines(out / "matches.jsonl");
+    const std::vector<Json> matches = testing_support::ReadTrace(out / "matches.jsonl");
     ASSERT_EQ(matches.size(), 2u);
     // Bought before the first match, through the shops: more than the one skin and hat a
     // player starts with, and fewer coins than it came with plus what the match paid.
