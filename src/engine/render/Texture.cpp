@@ -37,6 +37,34 @@ Texture::Texture(int width, int height, std::vector<uint32_t> pixels)
     }
 }
 
+Texture::Texture(int width, int height, Drawing draw)
+    : width_(width), height_(height), drawn_(false), draw_(std::move(draw)) {
+    if (width <= 0 || height <= 0 || !draw_) {
+        throw std::invalid_argument(fmt::format(
+            "a deferred {}x{} texture needs a positive size and a drawing", width, height));
+    }
+}
+
+std::shared_ptr<Texture> Texture::Deferred(int width, int height, Drawing draw) {
+    return std::shared_ptr<Texture>(new Texture(width, height, std::move(draw)));
+}
+
+void Texture::DrawNow() const {
+    const std::lock_guard lock(drawing_);
+    if (drawn_.load(std::memory_order_relaxed)) {
+        return;
+    }
+    std::vector<uint32_t> pixels = draw_();
+    const size_t wanted = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (pixels.size() != wanted) {
+        throw std::logic_error(fmt::format("a deferred {}x{} texture was drawn with {} pixels",
+                                           width_, height_, pixels.size()));
+    }
+    pixels_ = std::move(pixels);
+    draw_ = nullptr;
+    drawn_.store(true, std::memory_order_release);
+}
+
 Texture::Texture(int width, int height, Color fill)
     : Texture(width, height,
               std::vector<uint32_t>(static_cast<size_t>(std::max(0, width)) *

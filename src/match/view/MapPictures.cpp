@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -94,13 +95,17 @@ class Raster {
         }
     }
 
-    engine::TexturePtr ToTexture() const {
+    std::vector<uint32_t> Packed() const {
         std::vector<uint32_t> packed;
         packed.reserve(pixels_.size());
         for (const Color& c : pixels_) {
             packed.push_back(engine::Texture::Pack(c));
         }
-        return std::make_shared<engine::Texture>(size_, size_, std::move(packed));
+        return packed;
+    }
+
+    engine::TexturePtr ToTexture() const {
+        return std::make_shared<engine::Texture>(size_, size_, Packed());
     }
 
   private:
@@ -413,21 +418,29 @@ engine::TexturePtr DrawMapPicture(std::string_view mapName, bool unlocked) {
 }
 
 const std::vector<engine::SpritePtr>& MapPictures(bool unlocked) {
-    // Index 1 the open look, 0 the locked one; both are made together, the locked one from a
-    // copy of the open one's drawing.
+    // Index 1 the open look, 0 the locked one. The maps are read now, so a missing one is an
+    // error here; each picture is drawn the first time a screen shows it. Every match builds
+    // its end screen with all of them, and drawing them all was most of a headless match's
+    // start.
     static std::array<std::vector<engine::SpritePtr>, 2> pictures;
     if (pictures[0].empty()) {
-        std::array<std::vector<engine::SpritePtr>, 2> drawn;
+        std::array<std::vector<engine::SpritePtr>, 2> made;
         for (int map = 1; map <= MAP_PICTURE_COUNT; ++map) {
             const std::string name = std::to_string(map);
-            Raster raster = DrawArena(LoadForPicture(name), MAP_PICTURE_SIZE);
-            drawn[1].push_back(
-                engine::Sprite::FromTexture(fmt::format("Map{}On", name), raster.ToTexture()));
-            Lock(raster, MAP_PICTURE_SIZE);
-            drawn[0].push_back(
-                engine::Sprite::FromTexture(fmt::format("Map{}Off", name), raster.ToTexture()));
+            auto data = std::make_shared<const MapData>(LoadForPicture(name));
+            for (const bool open : {false, true}) {
+                made[open ? 1 : 0].push_back(engine::Sprite::FromTexture(
+                    fmt::format("Map{}{}", name, open ? "On" : "Off"),
+                    engine::Texture::Deferred(MAP_PICTURE_SIZE, MAP_PICTURE_SIZE, [data, open] {
+                        Raster raster = DrawArena(*data, MAP_PICTURE_SIZE);
+                        if (!open) {
+                            Lock(raster, MAP_PICTURE_SIZE);
+                        }
+                        return raster.Packed();
+                    })));
+            }
         }
-        pictures = std::move(drawn);
+        pictures = std::move(made);
     }
     return pictures[unlocked ? 1 : 0];
 }

@@ -5,9 +5,9 @@
 // on it with their shadows. Two looks per map: unlocked in the arena's colours, locked greyed
 // out under a padlock. A new or changed map file gets its picture without drawing by hand.
 //
-// The pictures are drawn once per run, at the first call of MapPictures, and shared by every
-// screen after that (a scene builder calls it while it builds, so the drawing happens before
-// the match or the menu runs):
+// The pictures are made once per run, at the first call of MapPictures, and shared by every
+// screen after that; each is drawn when a screen first shows it, so a headless run that shows
+// none draws none:
 //
 //     imageMap->sprite = MapPictures(false)[std::clamp(level - 1, 0, MAP_PICTURE_COUNT - 1)];
 //     imageBGMap->sprite = MapPictureBackground(false);

@@ -25,9 +25,26 @@ constexpr Color NEUTRAL_BODY{0.72f, 0.74f, 0.78f};
 // High above the figure: nothing in the pictures stands that tall.
 constexpr float CAMERA_HEIGHT = 20.0f;
 
-std::map<std::pair<SkinType, int>, TexturePtr>& Painted() {
-    static std::map<std::pair<SkinType, int>, TexturePtr> icons;
-    return icons;
+// What a picture is painted from; a picture stays good for as long as its entry looks the same.
+struct Entry {
+    Skin skin;
+    TexturePtr picture;  // none until asked for
+};
+
+struct Catalogue {
+    std::map<std::pair<SkinType, int>, Entry> entries;
+    PicturePainter paint;
+};
+
+Catalogue& Icons() {
+    static Catalogue catalogue;
+    return catalogue;
+}
+
+bool LooksAlike(const Skin& a, const Skin& b) {
+    return a.name == b.name && a.look.primary == b.look.primary &&
+           a.look.secondary == b.look.secondary && a.look.pattern == b.look.pattern &&
+           a.look.shape == b.look.shape && a.objectTemplate.name == b.objectTemplate.name;
 }
 
 // An inactive stage to pose the figures on: nothing on it wakes, moves, subscribes or draws
@@ -79,7 +96,8 @@ Quaternion FacingViewer() {
     return Quaternion::Euler(0.0f, 180.0f, 0.0f);
 }
 
-TexturePtr SkinPicture(Stage& stage, const Skin& skin, const PicturePainter& paint) {
+// The figure a skin's template builds, standing on the stage.
+const CharacterView& PosedBody(Stage& stage, const Skin& skin) {
     GameObject* character =
         Instantiate(skin.objectTemplate, {}, FacingViewer(), &stage.root().transform());
     // The living body comes first in a character; its dead body lies further down.
@@ -88,6 +106,11 @@ TexturePtr SkinPicture(Stage& stage, const Skin& skin, const PicturePainter& pai
         throw std::invalid_argument(fmt::format(
             "the skin {} ('{}') builds no character view to draw its icon", skin.id, skin.name));
     }
+    return *body;
+}
+
+TexturePtr SkinPicture(Stage& stage, const Skin& skin, const PicturePainter& paint) {
+    const CharacterView* body = &PosedBody(stage, skin);
     const float radius = body->radius * body->transform().lossyScale().x;
     return stage.Picture(*body, body->transform().position(), radius * SKIN_ICON_SPAN * 0.5f,
                          paint);
@@ -108,18 +131,42 @@ TexturePtr HatPicture(Stage& stage, const Skin& hat, const PicturePainter& paint
 
 void PaintSkinIcons(std::span<const Skin> skins, std::span<const Skin> hats,
                     const PicturePainter& paint) {
-    std::map<std::pair<SkinType, int>, TexturePtr> icons;
+    Catalogue& icons = Icons();
+    std::map<std::pair<SkinType, int>, Entry> entries;
     Stage stage;
+    const auto add = [&](SkinType type, const Skin& skin) {
+        Entry entry{skin, nullptr};
+        entry.skin.skinType = type;
+        if (const auto before = icons.entries.find({type, skin.id});
+            before != icons.entries.end() && LooksAlike(before->second.skin, skin)) {
+            entry.picture = before->second.picture;
+        }
+        entries[{type, skin.id}] = std::move(entry);
+    };
     for (const Skin& skin : skins) {
-        icons[{SkinType::Skin, skin.id}] = SkinPicture(stage, skin, paint);
+        // Only the template's figure can tell whether there is one to draw.
+        PosedBody(stage, skin);
+        add(SkinType::Skin, skin);
     }
     for (const Skin& hat : hats) {
-        icons[{SkinType::Hat, hat.id}] = HatPicture(stage, hat, paint);
+        add(SkinType::Hat, hat);
     }
-    Painted() = std::move(icons);
+    icons.entries = std::move(entries);
+    icons.paint = paint;
 }
 
 TexturePtr SkinIcon(const Skin& entry) {
-    const auto found = Painted().find({entry.skinType, entry.id});
-    return found != Painted().end() ? found->second : nullptr;
+    Catalogue& icons = Icons();
+    const auto found = icons.entries.find({entry.skinType, entry.id});
+    if (found == icons.entries.end()) {
+        return nullptr;
+    }
+    Entry& known = found->second;
+    if (known.picture == nullptr) {
+        Stage stage;
+        known.picture = known.skin.skinType == SkinType::Skin
+                            ? SkinPicture(stage, known.skin, icons.paint)
+                            : HatPicture(stage, known.skin, icons.paint);
+    }
+    return known.picture;
 }

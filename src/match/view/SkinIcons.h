@@ -10,8 +10,9 @@
 //          in the hat's shape and colours the way the hat's template dresses a character
 //
 // Every picture is SKIN_ICON_SIZE pixels square and see-through around the figure, so a
-// tile's own colour shows behind it. The first scene paints them (PaintSkinIcons) through the
-// platform's off-screen painter; the shop's tiles show them (SkinIcon).
+// tile's own colour shows behind it. The first scene hands the catalogues over
+// (PaintSkinIcons) with the platform's off-screen painter; each picture is painted the first
+// time a shop's tile asks for it (SkinIcon), so a run that never opens the shop paints none.
 
 #include <functional>
 #include <span>
@@ -30,12 +31,16 @@ inline constexpr float SKIN_ICON_SPAN = 3.0f;
 using PicturePainter = std::function<engine::TexturePtr(
     int width, int height, const std::function<void(engine::Painter&)>& draw)>;
 
-// Paints the pictures of every entry of both catalogues, in place of any painted before.
-// Objects it makes to draw them are inactive and gone by the end of the frame. Throws
+// The catalogues whose entries have pictures, in place of any handed over before: an entry
+// that looks as it did before (name, look and template) keeps the picture painted for it,
+// which spares a new boot of the same run painting them again. Objects it makes (to try each
+// skin's template) are inactive and gone by the end of the frame. Throws
 // std::invalid_argument naming a skin whose template builds no character view.
 void PaintSkinIcons(std::span<const Skin> skins, std::span<const Skin> hats,
                     const PicturePainter& paint);
 
-// The picture of a catalogue entry (by its kind and id), or none when none was painted for
-// it (a world without the first scene, as in the shop's own tests).
+// The picture of a catalogue entry (by its kind and id), painted now if it has not been yet,
+// or none when the entry is not in the catalogues handed over (a world without the first
+// scene, as in the shop's own tests). Call it where objects may be made: it poses the figure
+// on a stage of its own, gone by the end of the frame.
 engine::TexturePtr SkinIcon(const Skin& entry);

@@ -21,8 +21,25 @@ void SkinPanelElement::OnDestroy() {
     SetSubscribed(this, SUBSCRIBED, false);
 }
 
+void SkinPanelElement::OnEnable() {
+    if (iconPending_) {
+        ShowIcon();
+    }
+}
+
 void SkinPanelElement::InitElement(const Skin& entry) {
     skin = entry;
+    // The tiles are made with the menu, long before the shop opens (if it ever does): a
+    // picture is painted when its tile first shows.
+    iconPending_ = true;
+    if (isActiveAndEnabled()) {
+        ShowIcon();
+    }
+    UpdateLock();
+}
+
+void SkinPanelElement::ShowIcon() {
+    iconPending_ = false;
     if (engine::Image* icon = skinIcon.get(); icon != nullptr) {
         // A world without the first scene has no pictures painted; the tile then shows none.
         engine::TexturePtr picture = SkinIcon(skin);
@@ -30,7 +47,6 @@ void SkinPanelElement::InitElement(const Skin& entry) {
         icon->sprite =
             picture != nullptr ? engine::Sprite::FromTexture(skin.icon, picture) : nullptr;
     }
-    UpdateLock();
 }
 
 void SkinPanelElement::UpdateLock() {

@@ -27,10 +27,13 @@ class SkinPanelElement : public engine::Component, public IMessageHandle {
 
     void Handle(const Message& message) override;
     void Awake() override;
+    void OnEnable() override;
     void OnDestroy() override;
 
   private:
     void UpdateLock();
+    void ShowIcon();
 
     bool canClick_ = false;
+    bool iconPending_ = false;  // the entry's picture is to be put on the tile when it shows
 };

@@ -98,6 +98,7 @@ TEST(MapPicturesTest, EveryPackagedMapHasItsOwnPictureInBothLooksDrawnOnce) {
     const std::vector<engine::SpritePtr>& locked = MapPictures(false);
     ASSERT_EQ(open.size(), static_cast<size_t>(MAP_PICTURE_COUNT));
     ASSERT_EQ(locked.size(), static_cast<size_t>(MAP_PICTURE_COUNT));
+    EXPECT_FALSE(locked.back()->texture->drawn()) << "a picture is drawn when first shown";
     std::set<std::vector<uint32_t>> distinct;
     for (const auto& looks : {open, locked}) {
         for (const engine::SpritePtr& sprite : looks) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -185,6 +186,36 @@ TEST_F(SkinIconsTest, PaintingAgainReplacesThePicturesAndAnUnpaintedEntryHasNone
     EXPECT_EQ(SkinIcon(first), nullptr);
     EXPECT_EQ(SkinIcon(hat), nullptr);
     EXPECT_NE(SkinIcon(second), nullptr);
+}
+
+TEST_F(SkinIconsTest, AnEntryIsPaintedWhenFirstAskedForAndKeptWhileItLooksTheSame) {
+    int painted = 0;
+    const PicturePainter counting = [&painted](int width, int height,
+                                               const std::function<void(Painter&)>& draw) {
+        ++painted;
+        return PaintTexture(width, height, draw);
+    };
+    const std::vector<Skin> skins{SkinOf(1, Color(0.9f, 0.3f, 0.2f)),
+                                  SkinOf(2, Color(0.2f, 0.3f, 0.9f))};
+    PaintSkinIcons(skins, {}, counting);
+    EXPECT_EQ(painted, 0) << "nothing is painted before a tile asks";
+    const TexturePtr first = SkinIcon(skins[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(SkinIcon(skins[0]), first);
+    EXPECT_EQ(painted, 1);
+
+    // A new boot of the same run hands the same catalogue over: the picture stays.
+    PaintSkinIcons(skins, {}, counting);
+    EXPECT_EQ(SkinIcon(skins[0]), first);
+    EXPECT_EQ(painted, 1);
+
+    // The same id in another colour is another picture.
+    const std::vector<Skin> recoloured{SkinOf(1, Color(0.2f, 0.8f, 0.3f)), skins[1]};
+    PaintSkinIcons(recoloured, {}, counting);
+    const TexturePtr second = SkinIcon(recoloured[0]);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->pixels(), first->pixels());
+    EXPECT_EQ(painted, 2);
 }
 
 TEST_F(SkinIconsTest, ASkinWhoseTemplateDrawsNoCharacterIsRefusedByName) {
