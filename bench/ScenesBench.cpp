@@ -81,7 +81,7 @@ class Fight {
     void Frame() {
         const long before = allocation_counter::Allocations();
         const std::uint64_t comingAndGoing = ObjectsComingAndGoing();
-        run_->Frame();
+        Play();
         const long allocated = allocation_counter::Allocations() - before;
         allocations_ += allocated;
         if (ObjectsComingAndGoing() != comingAndGoing) {
@@ -102,6 +102,10 @@ class Fight {
     long changingAllocations() const { return changingAllocations_; }
 
   private:
+    // The timed frame alone, kept out of line so that an instruction counter can count it
+    // apart from the untimed set-up: valgrind --tool=callgrind --toggle-collect='*Fight::Play*'
+    [[gnu::noinline]] void Play() { run_->Frame(); }
+
     std::uint64_t ObjectsComingAndGoing() {
         return run_->world().objectsMade() + run_->world().objectsDestroyed();
     }

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -65,6 +67,43 @@ Vector3 FromDetour(const float* v) {
     return {v[0], v[1], v[2]};
 }
 
+constexpr float NOT_FLAT = std::numeric_limits<float>::quiet_NaN();
+
+// The height of every floor polygon of the mesh that lies level, detail included, by tile and
+// polygon index; NOT_FLAT for one that slopes or steps.
+std::vector<std::vector<float>> LevelHeights(const dtNavMesh& mesh) {
+    std::vector<std::vector<float>> heights(static_cast<std::size_t>(mesh.getMaxTiles()));
+    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (tile == nullptr || tile->header == nullptr) {
+            continue;
+        }
+        std::vector<float>& level = heights[static_cast<std::size_t>(t)];
+        level.assign(static_cast<std::size_t>(tile->header->polyCount), NOT_FLAT);
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount == 0) {
+                continue;
+            }
+            const float y = tile->verts[poly.verts[0] * 3 + 1];
+            bool flat = true;
+            for (int v = 0; v < poly.vertCount; ++v) {
+                flat = flat && tile->verts[poly.verts[v] * 3 + 1] == y;
+            }
+            if (tile->detailMeshes != nullptr) {
+                const dtPolyDetail& detail = tile->detailMeshes[p];
+                for (unsigned v = 0; v < detail.vertCount; ++v) {
+                    flat = flat && tile->detailVerts[(detail.vertBase + v) * 3 + 1] == y;
+                }
+            }
+            if (flat) {
+                level[static_cast<std::size_t>(p)] = y;
+            }
+        }
+    }
+    return heights;
+}
+
 }  // namespace
 
 struct NavCrowd::Impl {
@@ -89,6 +128,8 @@ struct NavCrowd::Impl {
     dtCrowd* crowd = nullptr;
     // The crowd keeps its own query to itself; coasting moves agents through this one.
     dtNavMeshQuery* coastQuery = nullptr;
+    const dtNavMesh* mesh = nullptr;
+    std::vector<std::vector<float>> levelHeights;  // LevelHeights(*mesh)
     std::vector<Agent> agents;
     // The indices of the live agents, in order: the crowd has room for many more than a
     // match walks, and the frame's pass over the agents goes through these alone.
@@ -154,10 +195,43 @@ struct NavCrowd::Impl {
                 next[0] = a.destination.x;
                 next[2] = a.destination.z;
             }
+            if (StaysOnLevelPolygon(*ag, next)) {
+                continue;
+            }
             ag->corridor.movePosition(next, coastQuery,
                                       crowd->getFilter(ag->params.queryFilterType));
             dtVcopy(ag->npos, ag->corridor.getPos());
         }
+    }
+
+    // A walker's move that ends on the level polygon it stands on ends where the corridor's
+    // own move would put it, at that polygon's height; it is made without the corridor's
+    // search of the surface, which was a twentieth of a crowded frame. The corridor itself
+    // catches up at the next plan, from where it was to where the walker is then: its start
+    // lies on the same polygon, so it finds the same corners.
+    bool StaysOnLevelPolygon(dtCrowdAgent& ag, float* next) const {
+        const dtPolyRef ref = ag.corridor.getFirstPoly();
+        unsigned salt = 0;
+        unsigned tileIndex = 0;
+        unsigned polyIndex = 0;
+        mesh->decodePolyId(ref, salt, tileIndex, polyIndex);
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (tileIndex >= levelHeights.size() || polyIndex >= levelHeights[tileIndex].size() ||
+            std::isnan(levelHeights[tileIndex][polyIndex]) ||
+            dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly))) {
+            return false;
+        }
+        float outline[DT_VERTS_PER_POLYGON * 3];
+        for (int v = 0; v < poly->vertCount; ++v) {
+            dtVcopy(&outline[v * 3], &tile->verts[poly->verts[v] * 3]);
+        }
+        if (!dtPointInPolygon(next, outline, poly->vertCount)) {
+            return false;
+        }
+        next[1] = levelHeights[tileIndex][polyIndex];
+        dtVcopy(ag.npos, next);
+        return true;
     }
 
     Agent& At(NavAgentId id) {
@@ -245,6 +319,10 @@ struct NavCrowd::Impl {
     // DetourCrowd slows down over the last two radii whatever the agent's acceleration and
     // creeps on for ever. Near the end the agent brakes in time instead: to stand short of
     // the destination by its stopping distance, or to approach the destination itself.
+    //
+    // What is asked of DetourCrowd at a plan steers the agent from the next plan on, `dt`
+    // seconds later; until then it goes on at the velocity it has. So the decisions are made
+    // for where it will be then.
     void CheckTheEndOfThePath(int index, float dt) {
         Agent& a = agents[static_cast<std::size_t>(index)];
         const dtCrowdAgent& ag = *crowd->getAgent(index);
@@ -252,13 +330,14 @@ struct NavCrowd::Impl {
         if (remaining < 0.0f) {
             return;
         }
+        const float ahead = remaining - dtVlen(ag.vel) * dt;
         const float braking = BrakingDistance(a, ag);
         if (a.params.stoppingDistance > 0.0f) {
-            if (remaining <= a.params.stoppingDistance + braking) {
+            if (ahead <= a.params.stoppingDistance + braking) {
                 a.course = Agent::Course::Arrived;
                 StandStill(index);
             }
-        } else if (ag.ncorners == 1 && remaining <= braking + a.params.speed * dt) {
+        } else if (ag.ncorners == 1 && ahead <= braking + a.params.speed * dt) {
             a.course = Agent::Course::Approaching;
             Approach(index, dt);
         }
@@ -269,16 +348,19 @@ struct NavCrowd::Impl {
     // moves a whole step at the speed it reaches.
     void Approach(int index, float dt) {
         Agent& a = agents[static_cast<std::size_t>(index)];
-        const dtCrowdAgent& ag = *crowd->getAgent(index);
+        dtCrowdAgent& ag = *crowd->getEditableAgent(index);
         float toEnd[3] = {a.destination.x - ag.npos[0], 0.0f, a.destination.z - ag.npos[2]};
         const float distance = dtVlen(toEnd);
         if (distance <= ARRIVED) {
             a.course = Agent::Course::Arrived;
             StandStill(index);
+            // There already: not a step further until the plan that stops it.
+            dtVset(ag.vel, 0.0f, 0.0f, 0.0f);
             return;
         }
+        const float ahead = std::max(0.0f, distance - dtVlen(ag.vel) * dt);
         const float stoppable =
-            std::sqrt(2.0f * a.params.acceleration * distance) - 0.5f * a.params.acceleration * dt;
+            std::sqrt(2.0f * a.params.acceleration * ahead) - 0.5f * a.params.acceleration * dt;
         const float speed = std::clamp(stoppable, 0.0f, a.params.speed);
         dtVscale(toEnd, toEnd, speed / distance);
         crowd->requestMoveVelocity(index, toEnd);
@@ -310,6 +392,8 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius, floa
             "{} s",
             capacity, maxAgentRadius, planningStep));
     }
+    impl_->mesh = mesh.DetourMesh();
+    impl_->levelHeights = LevelHeights(*impl_->mesh);
     impl_->maxAgentRadius = maxAgentRadius;
     impl_->planningStep = planningStep;
     impl_->agents.resize(static_cast<std::size_t>(capacity));

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -299,7 +300,15 @@ std::shared_ptr<const NavMesh::Built> NavMesh::BuildNew(const NavMeshInput& inpu
     return built;
 }
 
+static_assert(std::is_same_v<dtPolyRef, decltype(NavMeshHint::polygon)>);
+
 std::optional<Vector3> NavMesh::SamplePosition(Vector3 position, float maxDistance) const {
+    NavMeshHint none;
+    return SamplePosition(position, maxDistance, none);
+}
+
+std::optional<Vector3> NavMesh::SamplePosition(Vector3 position, float maxDistance,
+                                               NavMeshHint& hint) const {
     if (!(maxDistance >= 0.0f)) {
         return std::nullopt;
     }
@@ -307,8 +316,8 @@ std::optional<Vector3> NavMesh::SamplePosition(Vector3 position, float maxDistan
     const float extents[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(
-            FindNearestPolygon(*detour_->query, center, extents, detour_->filter, ref, nearest)) ||
+    if (dtStatusFailed(FindNearestPolygon(*detour_->query, center, extents, detour_->filter, ref,
+                                          nearest, &hint.polygon)) ||
         ref == 0) {
         return std::nullopt;
     }

@@ -36,6 +36,11 @@ struct NavMeshInput {
     bool operator==(const NavMeshInput&) const = default;
 };
 
+// The polygon a caller's last look-up found, kept by the caller for the next one nearby.
+struct NavMeshHint {
+    unsigned polygon = 0;  // 0: none yet
+};
+
 class NavMesh {
   public:
     // Throws std::runtime_error saying what is wrong: no floor, a floor piece that is not
@@ -51,6 +56,10 @@ class NavMesh {
     // The nearest point of the mesh within maxDistance of `position` (straight-line distance,
     // over all areas), or none.
     std::optional<Vector3> SamplePosition(Vector3 position, float maxDistance) const;
+    // The same, sooner for a point near the last one asked about with this hint: a point
+    // straight over or under the polygon found last time is on it, as near as any.
+    std::optional<Vector3> SamplePosition(Vector3 position, float maxDistance,
+                                          NavMeshHint& hint) const;
 
     int PolygonCount() const;
     float AgentRadius() const;

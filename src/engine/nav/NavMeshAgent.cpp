@@ -149,18 +149,27 @@ void NavMeshAgent::Follow(const NavCrowd& crowd, float deltaTime) {
     if (velocity_ == faced_ && rotation == facedRotation_) {
         return;
     }
-    // Agents stand upright and turn about y only, by at most their turning speed.
-    const Vector3 forward = rotation * Vector3::forward();
-    const float heading = std::atan2(forward.x, forward.z) * RAD_TO_DEG;
-    const float wanted = std::atan2(velocity_.x, velocity_.z) * RAD_TO_DEG;
+    // Agents stand upright and turn about y only, by at most their turning speed. The heading
+    // the agent gave the object last frame, and the one its velocity asks for, are known
+    // unless someone else turned the object or the velocity changed since.
+    if (rotation != turnedRotation_) {
+        const Vector3 forward = rotation * Vector3::forward();
+        heading_ = std::atan2(forward.x, forward.z) * RAD_TO_DEG;
+    }
+    if (velocity_ != wantedFor_) {
+        wantedFor_ = velocity_;
+        wanted_ = std::atan2(velocity_.x, velocity_.z) * RAD_TO_DEG;
+    }
     const float most = angularSpeed_ * deltaTime;
-    const float needed = std::remainder(wanted - heading, 360.0f);
+    const float needed = std::remainder(wanted_ - heading_, 360.0f);
     const float turn = std::clamp(needed, -most, most);
-    const float half = (heading + turn) * 0.5f / RAD_TO_DEG;
+    heading_ = std::remainder(heading_ + turn, 360.0f);
+    const float half = heading_ * 0.5f / RAD_TO_DEG;
     transform().SetRotation({0.0f, std::sin(half), 0.0f, std::cos(half)});
+    turnedRotation_ = transform().rotation();
     if (turn == needed) {
         faced_ = velocity_;
-        facedRotation_ = transform().rotation();
+        facedRotation_ = turnedRotation_;
     }
 }
 

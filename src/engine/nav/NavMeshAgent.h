@@ -58,6 +58,12 @@ class NavMeshAgent : public Component {
     // it: while both hold there is nothing to turn.
     Vector3 faced_;
     Quaternion facedRotation_;
+    // The heading (degrees) the agent last turned the object to, and the rotation that gave;
+    // the heading `velocity` asks for, and the velocity it was worked out for.
+    float heading_ = 0.0f;
+    Quaternion turnedRotation_{0.0f, 0.0f, 0.0f, 0.0f};
+    float wanted_ = 0.0f;
+    Vector3 wantedFor_;
 };
 
 }  // namespace engine

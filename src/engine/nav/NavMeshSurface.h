@@ -23,10 +23,11 @@ class NavMeshSurface : public Component {
     static constexpr float MAX_AGENT_RADIUS = 1.0f;
     // The crowd plans its walkers' ways this often (NavCrowd), and they move on between plans
     // at every frame. Planning at every frame was two fifths of a 20-character fight's frame,
-    // and at 30 a second still a third (bench/ScenesBench.cpp); a twentieth of a second is
-    // shorter than a person's reaction, and the bots avoid each other and get stuck as often
+    // at 30 a second still a third, and 15 a second is a tenth faster than 20
+    // (bench/ScenesBench.cpp). A fifteenth of a second is well under a person's reaction, and
+    // matches end, kill and get stuck as often as with plans at 20 a second
     // (bench/BalanceMatches.cpp).
-    static constexpr float PLANNING_STEP = 1.0f / 20.0f;
+    static constexpr float PLANNING_STEP = 1.0f / 15.0f;
 
     explicit NavMeshSurface(NavMesh mesh, int crowdCapacity = CROWD_CAPACITY,
                             float planningStep = PLANNING_STEP)

@@ -254,12 +254,14 @@ void CharacterBase::PlayAnimation(const std::string& animationName) {
 
 bool CharacterBase::StaysOnFloor(Vector3 position) const {
     const engine::NavMesh* mesh = engine::NavigationSystem::Get().mesh();
-    return mesh == nullptr || mesh->SamplePosition(position, SLIDE_EDGE_REACH).has_value();
+    return mesh == nullptr ||
+           mesh->SamplePosition(position, SLIDE_EDGE_REACH, floorHint_).has_value();
 }
 
 Vector3 CharacterBase::GetProjectiledPositionOnNavMesh(Vector3 position) const {
     if (const engine::NavMesh* mesh = engine::NavigationSystem::Get().mesh(); mesh != nullptr) {
-        if (const std::optional<Vector3> onMesh = mesh->SamplePosition(position, NAV_MESH_REACH)) {
+        if (const std::optional<Vector3> onMesh =
+                mesh->SamplePosition(position, NAV_MESH_REACH, floorHint_)) {
             return *onMesh;
         }
     }
@@ -366,11 +368,16 @@ void CharacterBase::CheckForCharacterOnNavMesh() {
 
 void CharacterBase::StabilizePlayerUI() {
     // The tag and the bars hang from the character: undoing its turn, worked out once, keeps
-    // each of them upright in the world.
-    const engine::Quaternion undoTurn = transform().rotation().Inverse();
+    // each of them upright in the world, and while it has not turned they still are.
+    const engine::Quaternion turn = transform().rotation();
+    const bool turned = turn != stabilizedFor_;
+    stabilizedFor_ = turn;
+    const engine::Quaternion undoTurn = turn.Inverse();
     const auto keepUpright = [&](engine::Transform& overhead) {
         if (overhead.parent() == &transform()) {
-            overhead.SetLocalRotation(undoTurn);
+            if (turned) {
+                overhead.SetLocalRotation(undoTurn);
+            }
         } else {
             overhead.SetRotation(engine::Quaternion::identity());
         }

@@ -19,12 +19,12 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
 #include "foundation/Message.h"
 #include "match/character/CharacterState.h"
 #include "match/sound/PlayerCharacter.h"
 
 namespace engine {
-class NavMesh;
 class NavMeshAgent;
 class Rigidbody;
 class SpriteRenderer;
@@ -182,6 +182,11 @@ class CharacterBase : public engine::Component, public IMessageHandle, public IP
         std::optional<engine::Vector3> onMesh;
     };
     ProjectedGoal botGoal_;
+    // Where on the floor the character's own position was last looked up: the slide's steps
+    // and the player's stick ask about points close together.
+    mutable engine::NavMeshHint floorHint_;
+    // The character's rotation when its tag and bars were last stood upright.
+    engine::Quaternion stabilizedFor_{0.0f, 0.0f, 0.0f, 0.0f};
     std::string characterName_;
     int kills_ = 0;
     int killingSpree_ = 0;

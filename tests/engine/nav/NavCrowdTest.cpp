@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -396,8 +397,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlanningCase{"AtEveryUpdate", 0.0f, DT},
                       PlanningCase{"EveryOtherFrame", 1.0f / 30.0f, 1.0f / 60.0f},
                       PlanningCase{"EveryThirdFrame", 0.05f, 1.0f / 60.0f},
+                      PlanningCase{"EveryFourthFrame", 1.0f / 15.0f, 1.0f / 60.0f},
                       PlanningCase{"UpdatesLongerThanAStep", 1.0f / 30.0f, 0.05f}),
     [](const auto& param) { return std::string(param.param.label); });
+
+// Between plans a walker moves on over the floor as it lies: up a step onto a raised floor
+// and across, at the floor's height all the way, then brakes onto its destination.
+TEST(PlannedCrowdFloorTest, AWalkerBetweenPlansKeepsToTheFloorsHeightAndItsEdge) {
+    NavMeshInput input;
+    input.floorPolygons = {
+        {{-20.0f, 0.0f, -6.0f}, {0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 6.0f}, {-20.0f, 0.0f, 6.0f}},
+        {{0.0f, 0.25f, -6.0f}, {20.0f, 0.25f, -6.0f}, {20.0f, 0.25f, 6.0f}, {0.0f, 0.25f, 6.0f}}};
+    const NavMesh mesh = NavMesh::Build(input);
+    NavCrowd crowd(mesh, 2, 0.5f, 1.0f / 15.0f);
+    const NavAgentId agent = crowd.AddAgent({-15.0f, 0.0f, 0.0f}, Walker());
+    const std::optional<Vector3> end = mesh.SamplePosition({17.0f, 0.25f, 2.0f}, 1.0f);
+    ASSERT_TRUE(end.has_value());
+    ASSERT_TRUE(crowd.SetDestination(agent, *end));
+    float highest = -1.0f;
+    float farthest = -20.0f;
+    for (int i = 0; i < 60 * 12; ++i) {
+        crowd.Update(1.0f / 60.0f);
+        const Vector3 p = crowd.Position(agent);
+        const auto floor = mesh.SamplePosition(p, 0.1f);
+        ASSERT_TRUE(floor.has_value()) << "off the floor at " << p.x << ", " << p.z;
+        EXPECT_NEAR(p.y, floor->y, 0.05f) << "at x " << p.x;
+        highest = std::max(highest, p.y);
+        farthest = std::max(farthest, p.x);
+    }
+    EXPECT_NEAR(highest, 0.25f, 0.05f) << "up onto the raised floor";
+    EXPECT_LT(farthest, end->x + 0.01f) << "never past its destination";
+    const Vector3 last = crowd.Position(agent);
+    EXPECT_LT(std::hypot(last.x - end->x, last.z - end->z), 0.02f) << last.x << ", " << last.z;
+}
 
 TEST(PlannedCrowdWarpTest, AWarpBetweenPlansPutsTheWalkerDownAtOnceAndItWalksOn) {
     const NavMesh mesh = Hall();
