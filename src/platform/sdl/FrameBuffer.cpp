@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/render/PngEncoder.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -79,10 +80,11 @@ bool FrameBuffer::IsPlain() const {
 
 void FrameBuffer::SavePng(const std::filesystem::path& path) const {
     painter_->Finish();
-    if (IMG_SavePNG(surface_, path.string().c_str()) != 0) {
-        throw std::runtime_error(
-            fmt::format("{}: cannot save the screenshot: {}", path.string(), IMG_GetError()));
-    }
+    // The surface is ARGB8888, a texture's pixel layout, so its rows go to the encoder as they
+    // are; a 32-bit pitch is always whole pixels.
+    PngEncoder::Save(path,
+                     {surface_->w, surface_->h, static_cast<const uint32_t*>(surface_->pixels),
+                      surface_->pitch / static_cast<int>(sizeof(uint32_t))});
 }
 
 std::shared_ptr<Texture> TextureFromSurface(SDL_Surface* surface) {
