@@ -123,6 +123,9 @@ struct NavCrowd::Impl {
         Course course = Course::Following;
         // Asked to stand (no destination, stopped or arrived): it steers round nobody.
         bool standing = true;
+        // The polygon the last destination asked for was found on: a walker chasing another
+        // asks for a point a little further every step.
+        dtPolyRef destinationPolygon = 0;
     };
 
     dtCrowd* crowd = nullptr;
@@ -263,11 +266,12 @@ struct NavCrowd::Impl {
     }
 
     // The mesh point where DetourCrowd would place an agent standing at `position`.
-    bool Nearest(Vector3 position, dtPolyRef& ref, float* nearest) const {
+    bool Nearest(Vector3 position, dtPolyRef& ref, float* nearest,
+                 dtPolyRef* hint = nullptr) const {
         const float p[3] = {position.x, position.y, position.z};
         ref = 0;
         FindNearestPolygon(*crowd->getNavMeshQuery(), p, crowd->getQueryHalfExtents(),
-                           *crowd->getFilter(0), ref, nearest);
+                           *crowd->getFilter(0), ref, nearest, hint);
         return ref != 0;
     }
 
@@ -466,7 +470,7 @@ bool NavCrowd::SetDestination(NavAgentId agent, Vector3 destination) {
     }
     dtPolyRef ref = 0;
     float nearest[3];
-    if (!impl_->Nearest(destination, ref, nearest)) {
+    if (!impl_->Nearest(destination, ref, nearest, &a.destinationPolygon)) {
         return false;
     }
     const Vector3 target = FromDetour(nearest);

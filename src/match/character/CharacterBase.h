@@ -175,11 +175,13 @@ class CharacterBase : public engine::Component, public IMessageHandle, public IP
     bool isPlayer_ = false;
     // A bot's last goal and its point on the mesh (none when the mesh is too far from it):
     // most steps a bot heads for the same roaming point or lying item as the step before, and
-    // the look-up was the dearest part of its step.
+    // the look-up was the dearest part of its step. Prey moves a little every step: the
+    // polygon it was on is looked at first.
     struct ProjectedGoal {
         const engine::NavMesh* mesh = nullptr;
         engine::Vector3 goal;
         std::optional<engine::Vector3> onMesh;
+        engine::NavMeshHint hint;
     };
     ProjectedGoal botGoal_;
     // Where on the floor the character's own position was last looked up: the slide's steps

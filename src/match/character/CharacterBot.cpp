@@ -62,7 +62,9 @@ Vector3 CharacterBase::BotDestination() {
         return transform().position();
     }
     if (mesh != botGoal_.mesh || goal != botGoal_.goal) {
-        botGoal_ = {mesh, goal, mesh->SamplePosition(goal, NAV_MESH_REACH)};
+        botGoal_.mesh = mesh;
+        botGoal_.goal = goal;
+        botGoal_.onMesh = mesh->SamplePosition(goal, NAV_MESH_REACH, botGoal_.hint);
     }
     return botGoal_.onMesh.value_or(transform().position());
 }
