@@ -181,12 +181,12 @@ class PngSaveFaultTest : public PngEncoderTest, public testing::WithParamInterfa
 // before stays whole under its name.
 TEST_P(PngSaveFaultTest, AFailedSaveKeepsTheOldPicture) {
     const fs::path file = scratch.Path() / "report.png";
-    const std::vector<std::uint32_t> before(12 * 8, 0xFF204060u);
+    const std::vector<std::uint32_t> before(std::size_t{12} * 8, 0xFF204060u);
     PngEncoder::Save(file, {12, 8, before.data(), 12});
     const std::optional<std::string> old = AtomicFile::ReadAll(file);
     ASSERT_TRUE(old);
 
-    std::vector<std::uint32_t> after(12 * 8, 0x80FF0000u);
+    const std::vector<std::uint32_t> after(std::size_t{12} * 8, 0x80FF0000u);
     IoFaults::Inject(GetParam().fault);
     const std::string error = ErrorOf([&] { PngEncoder::Save(file, {12, 8, after.data(), 12}); });
     IoFaults::Clear();
