@@ -106,6 +106,11 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
     std::vector<std::uint32_t> freeShapes;
     std::vector<Pair> pairs;  // touching after the last step, sorted
     std::vector<Pair> current;
+    // Trigger pairs of two shapes on bodies that are not dynamic, as last found, and whether
+    // anything may have changed them since: such bodies only move or change when told to, and
+    // in a fight they are the items lying about and the arena itself, still for seconds.
+    std::vector<Pair> stillPairs;
+    bool stillChanged = true;
     std::vector<ContactEvent> events;
     // Bodies steered for the coming step, with the velocity each goes on at once there: the
     // catching up is for that step alone.
@@ -170,12 +175,9 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
         return RangesOverlap(WorldYMin(a), WorldYMax(a), WorldYMin(b), WorldYMax(b));
     }
 
-    // Box2D asks before it keeps a contact: triggers are paired here instead, and solid
-    // shapes whose heights do not overlap must not push each other.
+    // Box2D asks before it keeps a contact, for pairs with a dynamic body: shapes whose
+    // heights do not overlap neither push nor touch each other.
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-        if (fa->IsSensor() || fb->IsSensor()) {
-            return false;
-        }
         return HeightsOverlap(shapes[SlotOf(fa)], shapes[SlotOf(fb)]);
     }
 
@@ -226,10 +228,9 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
     }
 
     // Box2D filters a pair when it is made; after a height change, ask again.
-    void RefilterSolids(const Body& b) {
+    void Refilter(const Body& b) {
         for (const std::uint32_t slot : b.shapes) {
-            const Shape& s = shapes[slot];
-            if (s.fixture != nullptr && !s.isTrigger) {
+            if (const Shape& s = shapes[slot]; s.fixture != nullptr) {
                 s.fixture->Refilter();
             }
         }
@@ -270,7 +271,8 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
         switch (query) {
             case Query::TriggerPairs: {
                 const Shape& trigger = shapes[queryShape];
-                if (other.body == trigger.body) {
+                // Box2D pairs every shape with those of dynamic bodies.
+                if (other.body == trigger.body || fixture->GetBody()->GetType() == b2_dynamicBody) {
                     return true;
                 }
                 // Two triggers find each other; the lower slot reports the pair.
@@ -306,19 +308,53 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
         return true;
     }
 
-    void CollectTriggerPairs() {
+    // The touching pairs Box2D keeps contacts for: every pair with a dynamic body. A trigger's
+    // contact is judged here, where the step left the two bodies, like the pairs found below.
+    void CollectContactPairs() {
+        for (b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) {
+            b2Fixture* fa = c->GetFixtureA();
+            b2Fixture* fb = c->GetFixtureB();
+            if (!fa->IsSensor() && !fb->IsSensor()) {
+                if (c->IsTouching()) {
+                    AddPair(SlotOf(fa), SlotOf(fb), false);
+                }
+                continue;
+            }
+            const Shape& a = shapes[SlotOf(fa)];
+            const Shape& b = shapes[SlotOf(fb)];
+            if (HeightsOverlap(a, b) &&
+                b2TestOverlap(&a.Geometry(), 0, &b.Geometry(), 0, fa->GetBody()->GetTransform(),
+                              fb->GetBody()->GetTransform())) {
+                AddPair(SlotOf(fa), SlotOf(fb), true);
+            }
+        }
+    }
+
+    // Trigger pairs of two shapes on bodies that are not dynamic, which Box2D does not pair:
+    // looked for when something about such bodies changed, else as they were.
+    void CollectStillTriggerPairs() {
+        if (!stillChanged) {
+            current.insert(current.end(), stillPairs.begin(), stillPairs.end());
+            return;
+        }
+        const std::size_t first = current.size();
         query = Query::TriggerPairs;
         for (std::uint32_t slot = 0; slot < shapes.size(); ++slot) {
             const Shape& s = shapes[slot];
-            if (!s.alive || !s.isTrigger || s.fixture == nullptr ||
-                !bodies[s.body].body->IsEnabled()) {
+            if (!s.alive || !s.isTrigger || s.fixture == nullptr) {
+                continue;
+            }
+            const b2Body& body = *bodies[s.body].body;
+            if (!body.IsEnabled() || body.GetType() == b2_dynamicBody) {
                 continue;
             }
             b2AABB box;
-            s.Geometry().ComputeAABB(&box, bodies[s.body].body->GetTransform(), 0);
+            s.Geometry().ComputeAABB(&box, body.GetTransform(), 0);
             queryShape = slot;
             world.QueryAABB(this, box);
         }
+        stillPairs.assign(current.begin() + static_cast<std::ptrdiff_t>(first), current.end());
+        stillChanged = false;
     }
 
     void Emit(ContactPhase phase, const Pair& p) {
@@ -387,6 +423,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     bd.allowSleep = false;
     Impl::Body& b = impl_->bodies[slot];
     b.body = impl_->world.CreateBody(&bd);
+    impl_->stillChanged = true;
     b.y = def.position.y;
     b.mass = def.mass;
     b.userData = def.userData;
@@ -409,6 +446,7 @@ void PhysicsWorld::DestroyBody(BodyId body) {
     }
     b.shapes.clear();
     impl_->world.DestroyBody(b.body);
+    impl_->stillChanged = true;
     b.body = nullptr;
     b.generation = NextGeneration(b.generation);
     impl_->freeBodies.push_back(body.index);
@@ -433,6 +471,7 @@ void PhysicsWorld::SetEnabled(BodyId body, bool enabled) {
         }
     }
     b.body->SetEnabled(enabled);
+    impl_->stillChanged = true;
 }
 
 bool PhysicsWorld::IsEnabled(BodyId body) const {
@@ -455,6 +494,7 @@ void PhysicsWorld::SetType(BodyId body, BodyType type) {
     Impl::Body& b = impl_->BodyAt(body);
     b.body->SetType(Box2DType(type));
     impl_->ApplyMass(b);
+    impl_->stillChanged = true;
 }
 
 Vector3 PhysicsWorld::Position(BodyId body) const {
@@ -470,9 +510,12 @@ float PhysicsWorld::Yaw(BodyId body) const {
 void PhysicsWorld::Teleport(BodyId body, Vector3 position, float yaw) {
     Impl::Body& b = impl_->BodyAt(body);
     b.body->SetTransform(OnPlane(position), AngleOf(yaw));
+    if (b.body->GetType() != b2_dynamicBody) {
+        impl_->stillChanged = true;
+    }
     if (position.y != b.y) {
         b.y = position.y;
-        impl_->RefilterSolids(b);
+        impl_->Refilter(b);
     }
 }
 
@@ -604,6 +647,7 @@ ShapeId PhysicsWorld::CreateShape(BodyId body, const ShapeDef& def) {
     b.shapes.push_back(slot);
     impl_->MakeRoomForPairs();
     impl_->CreateFixture(slot);
+    impl_->stillChanged = true;
     impl_->ApplyMass(b);
     return impl_->IdOf(slot);
 }
@@ -616,6 +660,7 @@ void PhysicsWorld::DestroyShape(ShapeId shape) {
     Impl::Body& b = impl_->bodies[s.body];
     impl_->ForgetPairsOf(shape.index);
     impl_->DestroyFixture(shape.index);
+    impl_->stillChanged = true;
     std::erase(b.shapes, shape.index);
     impl_->ApplyMass(b);
     s.alive = false;
@@ -638,6 +683,7 @@ void PhysicsWorld::SetEnabled(ShapeId shape, bool enabled) {
         impl_->ForgetPairsOf(shape.index);
         impl_->DestroyFixture(shape.index);
     }
+    impl_->stillChanged = true;
     impl_->ApplyMass(impl_->bodies[s.body]);
 }
 
@@ -671,9 +717,13 @@ void PhysicsWorld::Step(float dt) {
     // changes nothing about them. A velocity set wakes a body, and so does a touch by a body
     // that moves.
     for (const Impl::Body& b : impl_->bodies) {
-        if (b.body != nullptr && b.body->GetType() == b2_kinematicBody && b.body->IsAwake() &&
-            b.body->GetLinearVelocity() == b2Vec2_zero && b.body->GetAngularVelocity() == 0.0f) {
+        if (b.body == nullptr || b.body->GetType() != b2_kinematicBody || !b.body->IsAwake()) {
+            continue;
+        }
+        if (b.body->GetLinearVelocity() == b2Vec2_zero && b.body->GetAngularVelocity() == 0.0f) {
             b.body->SetAwake(false);
+        } else {
+            impl_->stillChanged = true;  // it moves in this step
         }
     }
     impl_->world.Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
@@ -685,12 +735,8 @@ void PhysicsWorld::Step(float dt) {
     }
     impl_->steered.clear();
     impl_->current.clear();
-    for (b2Contact* c = impl_->world.GetContactList(); c != nullptr; c = c->GetNext()) {
-        if (c->IsTouching()) {
-            impl_->AddPair(Impl::SlotOf(c->GetFixtureA()), Impl::SlotOf(c->GetFixtureB()), false);
-        }
-    }
-    impl_->CollectTriggerPairs();
+    impl_->CollectContactPairs();
+    impl_->CollectStillTriggerPairs();
     impl_->EmitEvents();
 }
 

@@ -11,9 +11,11 @@
 // Contacts: after each Step, ContactEvents() lists for every touching pair an Enter in its
 // first step, a Stay in every step it touches (the first included, after the Enter) and an
 // Exit in the first step it no longer does. Solid pairs come from Box2D, which pairs only
-// bodies of which one is dynamic (a kinematic body meets no static one). Trigger pairs are
-// found here, for every trigger whatever its body, so a trigger that a script moves sees
-// static shapes and other triggers too. Shapes on the same body never pair.
+// bodies of which one is dynamic (a kinematic body meets no static one). A trigger sees every
+// shape whatever the two bodies, so a trigger that a script moves sees static shapes and
+// other triggers too: Box2D finds its pairs with dynamic bodies, and the rest are found here
+// (again only after bodies that are not dynamic moved or changed). Whether a trigger touches
+// is judged where the step left the bodies. Shapes on the same body never pair.
 //
 // Destroying or disabling a shape or a body ends its pairs silently: no Exit is reported, to
 // either side. While dispatching the events of a step, skip an event when IsEnabled() is false

@@ -242,6 +242,62 @@ TEST_F(PhysicsWorldTest, ScriptMovedTriggerCrossesStaticShapesAndOtherTriggers) 
     EXPECT_EQ(itemLog, ".........Esssx..");
 }
 
+// Triggers lying still among still shapes (items on the arena's floor, by its walls) go on
+// touching what they touch step after step while nothing moves, notice a runner coming and
+// going, and see the still world again as soon as a part of it moves, is made or goes.
+TEST_F(PhysicsWorldTest, StillTriggersKeepTheirPairsUntilSomethingStillChanges) {
+    const BodyId wall = Body(BodyType::Static, {1.0f, 0.0f, 0.0f});
+    const ShapeId wallShape = Box(wall, {1.0f, 0.0f, 1.0f}, 0.0f, 3.0f);
+    const BodyId item = Body(BodyType::Kinematic, {0.0f, 0.0f, 0.0f});
+    const ShapeId itemShape = Circle(item, 0.8f, 0.0f, 1.0f, true);
+    const BodyId other = Body(BodyType::Kinematic, {-1.0f, 0.0f, 0.0f});
+    const ShapeId otherShape = Circle(other, 0.5f, 0.0f, 1.0f, true);
+    const BodyId runner = Body(BodyType::Dynamic, {0.0f, 0.0f, 5.0f});
+    const ShapeId runnerShape = Circle(runner, 0.5f, 0.0f, 2.0f);
+
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(itemShape, wallShape), "Enter Stay");
+    EXPECT_EQ(PhasesOf(itemShape, otherShape), "Enter Stay") << "two triggers";
+    for (int i = 0; i < 5; ++i) {
+        world.Step(STEP);
+        EXPECT_EQ(PhasesOf(itemShape, wallShape), "Stay");
+        EXPECT_EQ(PhasesOf(itemShape, otherShape), "Stay");
+    }
+
+    // A dynamic body runs in and out while the still ones stay as they are.
+    world.SetVelocity(runner, {0.0f, 0.0f, -25.0f});
+    EXPECT_EQ(StepWhile(itemShape, runnerShape, "", 20), 8) << "from 5 to within 1.3, 0.5 a step";
+    EXPECT_EQ(PhasesOf(itemShape, runnerShape), "Enter Stay");
+    EXPECT_EQ(PhasesOf(itemShape, wallShape), "Stay");
+    world.Step(STEP);
+    world.Teleport(runner, {0.0f, 0.0f, 8.0f}, 0.0f);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(itemShape, runnerShape), "Exit");
+
+    // The wall moves away, and back; a trigger made next to the item finds it at once.
+    world.Teleport(wall, {4.0f, 0.0f, 0.0f}, 0.0f);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(itemShape, wallShape), "Exit");
+    EXPECT_EQ(PhasesOf(itemShape, otherShape), "Stay");
+    world.Teleport(wall, {1.0f, 0.0f, 0.0f}, 0.0f);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(itemShape, wallShape), "Enter Stay");
+    const BodyId dropped = Body(BodyType::Kinematic, {0.0f, 0.0f, 1.0f});
+    const ShapeId droppedShape = Circle(dropped, 0.5f, 0.0f, 1.0f, true);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(itemShape, droppedShape), "Enter Stay");
+
+    // Gone or switched off, a still shape's pairs end without a word, and stay ended.
+    world.SetEnabled(otherShape, false);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(itemShape, otherShape), "");
+    world.DestroyBody(dropped);
+    world.Step(STEP);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(itemShape, droppedShape), "");
+    EXPECT_EQ(PhasesOf(itemShape, wallShape), "Stay");
+}
+
 // A kinematic body standing still (an item lying in the arena) still stops what runs into it
 // and still touches triggers; given a velocity it moves at it, and stops again at zero.
 TEST_F(PhysicsWorldTest, AStillKinematicBodyBlocksAndTouchesAndMovesOnceGivenAVelocity) {
