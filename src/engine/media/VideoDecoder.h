@@ -11,8 +11,9 @@
 // Only MP4/QuickTime and Matroska/WebM files are opened, and only as plain files: a file
 // that names other files or addresses (a playlist) is refused, as is one that says its
 // pictures are larger than `maxSide`. A file that does not open or in which nothing decodes
-// ends in the Failed state with the reason; a file cut short plays the frames it has. The
-// decoder never logs: its owner on the main thread does.
+// ends in the Failed state with the reason; a file cut short plays the frames it has. So does
+// every video of a program whose video module does not load (VideoModule.h). The decoder
+// never logs: its owner on the main thread does.
 
 #include <filesystem>
 #include <memory>

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/media/VideoDecoder.h"
+#include "engine/media/VideoModule.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -15,6 +17,16 @@ namespace {
 VideoPacing& Pacing() {
     static VideoPacing pacing = VideoPacing::WaitForDueFrame;
     return pacing;
+}
+
+// Without the video module no video of the process plays: that is logged with the first
+// video that fails for it, not again with every ad that tries one.
+bool ModuleFailureToldBefore(const std::string& reason) {
+    static bool told = false;
+    if (reason.empty() || reason != VideoModule::SharedFailure()) {
+        return false;
+    }
+    return std::exchange(told, true);
 }
 
 int Pixels(float size) {
@@ -78,7 +90,9 @@ void VideoPlayer::OnDisable() {
 
 void VideoPlayer::Fail(const std::string& reason) {
     decoder_.reset();
-    Log::Error("Video {} cannot be played: {}", url.string(), reason);
+    if (!ModuleFailureToldBefore(reason)) {
+        Log::Error("Video {} cannot be played: {}", url.string(), reason);
+    }
     if (RawImage* image = targetImage.get(); image != nullptr) {
         image->texture = nullptr;
         image->SetEnabled(false);

@@ -9,7 +9,8 @@
 //
 // The image is turned on with the first frame, so it may wait switched off (showing nothing,
 // not a patch of its colour) until the video starts. A file that cannot be played is logged
-// as an error naming it and the reason; the image is then emptied and switched off and
+// as an error naming it and the reason (a program whose video module does not load says so
+// with its first video only); the image is then emptied and switched off and
 // `errorReceived` hears the reason, so the screen can carry on as if there were no video.
 //
 // How the frame shown keeps up with the clock is one choice for the whole program: a run on
