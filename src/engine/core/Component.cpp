@@ -1,12 +1,19 @@
 #include "engine/core/Component.h"
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/World.h"
 
 namespace engine {
+namespace {
+
+constexpr std::size_t ROUTINES_AT_ONCE = 4;
+
+}  // namespace
 
 Component::~Component() = default;
 
@@ -47,14 +54,35 @@ void Component::StopRoutine(const RoutineHandle& handle) {
 }
 
 void Component::StopAllRoutines() {
-    // Stopping edits the list, so work on a copy.
-    auto routines = routines_;
+    // Stopping edits the list, and may stop other components' routines in turn, so work on a
+    // copy: one kept for each depth of such calls, so that stopping allocates nothing once
+    // warm (objects are switched off in the middle of play: a slide's effect, a fallen
+    // character). A deque, so that a deeper call adding its copy moves none of the others.
+    static std::deque<std::vector<RoutineRef>> copies;
+    static std::size_t depth = 0;
+    if (copies.size() == depth) {
+        copies.emplace_back();
+    }
+    std::vector<RoutineRef>& routines = copies[depth];
+    routines.assign(routines_.begin(), routines_.end());
+    struct Deeper {
+        std::vector<RoutineRef>& routines;
+        explicit Deeper(std::vector<RoutineRef>& r) : routines(r) { ++depth; }
+        ~Deeper() {
+            --depth;
+            routines.clear();  // the copy must not keep the routines alive
+        }
+    } deeper(routines);
     for (const RoutineRef& routine : routines) {
         RoutineScheduler::Get().Stop(routine.get());
     }
 }
 
 void Component::AdoptRoutine(const RoutineRef& routine) {
+    if (routines_.capacity() == 0) {
+        // Most components that run routines run a few at once: room for them in one go.
+        routines_.reserve(ROUTINES_AT_ONCE);
+    }
     routine->ownerIndex = routines_.size();
     routines_.push_back(routine);
 }

@@ -243,6 +243,7 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
         if (current.capacity() < room) {
             pairs.reserve(2 * room);
             current.reserve(2 * room);
+            stillPairs.reserve(2 * room);
             events.reserve(4 * room);
         }
     }

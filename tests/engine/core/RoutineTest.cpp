@@ -144,6 +144,27 @@ TEST_F(RoutineTest, StopAllRoutinesAndDeactivationEndEveryRoutine) {
     EXPECT_EQ(host->log.size(), 2u) << "reactivating does not bring stopped routines back";
 }
 
+// An object switched off and on in the middle of play (a slide's effect, a fallen character)
+// stops and restarts its routines without allocating once it has done so before.
+TEST_F(RoutineTest, SwitchingAnObjectOffAndOnAgainAllocatesNothingOnceWarm) {
+    host->log.reserve(64);
+    const auto cycle = [this] {
+        host->StartRoutine(host->Ticker());
+        host->StartRoutine(host->Ticker());
+        host->StartRoutine(host->Ticker());
+        Step(2);
+        host->gameObject()->SetActive(false);
+        host->gameObject()->SetActive(true);
+        Step();
+        host->log.clear();
+    };
+    cycle();
+    const long before = allocation_counter::Allocations();
+    cycle();
+    EXPECT_EQ(allocation_counter::Allocations() - before, 0);
+    EXPECT_EQ(host->runningRoutineCount(), 0u);
+}
+
 TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefusedWithAWarning) {
     host->gameObject()->SetActive(false);
     RoutineHandle handle = host->StartRoutine(host->Ticker());
