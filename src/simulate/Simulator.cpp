@@ -194,6 +194,54 @@ MatchOutcome Collect(const Job& job, int status, double wallCap) {
     return outcome;
 }
 
+// Where the matches' own folders are while they run. Every match writes its save and settings
+// and flushes them to the disk, and the simulator makes and removes its folder: on a disk that
+// was most of the simulator's own processor time and a tenth of a match's. So when the system
+// has a folder in memory (/dev/shm), the folders go into one of this run's own there, private
+// and removed at the end; else into DIR/jobs. A failed match's folder stays in
+// DIR/jobs/<match> either way, to look into.
+class JobFolders {
+  public:
+    explicit JobFolders(const fs::path& out) : kept_(out / "jobs"), root_(kept_) {
+        std::string pattern = "/dev/shm/slidearena-simulate-XXXXXX";
+        if (::access("/dev/shm", W_OK) == 0 && ::mkdtemp(pattern.data()) != nullptr) {
+            root_ = pattern;
+            inMemory_ = true;
+        }
+    }
+    ~JobFolders() {
+        if (inMemory_) {
+            std::error_code ignored;
+            fs::remove_all(root_, ignored);
+        }
+    }
+    JobFolders(const JobFolders&) = delete;
+    JobFolders& operator=(const JobFolders&) = delete;
+
+    fs::path Of(int match) const { return root_ / std::to_string(match); }
+
+    // After a match's run: only a failed one's folder stays. One that cannot be moved or
+    // removed only takes room.
+    void Done(int match, bool failed) const {
+        std::error_code ignored;
+        const fs::path folder = Of(match);
+        if (failed && inMemory_) {
+            const fs::path kept = kept_ / std::to_string(match);
+            fs::remove_all(kept, ignored);
+            fs::create_directories(kept_, ignored);
+            fs::copy(folder, kept, fs::copy_options::recursive, ignored);
+        }
+        if (!failed || inMemory_) {
+            fs::remove_all(folder, ignored);
+        }
+    }
+
+  private:
+    fs::path kept_;
+    fs::path root_;
+    bool inMemory_ = false;
+};
+
 // A match's save before its run starts: a scratch file nothing else has open, so it needs
 // neither the game's temporary-and-rename nor its flush to the disk, which would cost the
 // simulator more than all its other bookkeeping of the match.
@@ -330,6 +378,7 @@ int Simulate(const SimulateFlags& flags, int64_t seed, const std::string& config
     sigset_t previousMask;
     sigprocmask(SIG_BLOCK, &childEnded, &previousMask);
     std::vector<MatchOutcome> outcomes(static_cast<size_t>(matches));
+    const JobFolders folders(out);
     std::map<pid_t, Job> running;
     int next = 1;
     int done = 0;
@@ -339,7 +388,7 @@ int Simulate(const SimulateFlags& flags, int64_t seed, const std::string& config
             Job job;
             job.match = next++;
             job.seed = MatchSeed(seed, job.match);
-            job.directory = out / "jobs" / std::to_string(job.match);
+            job.directory = folders.Of(job.match);
             std::string failure;
             try {
                 fs::remove_all(job.directory);
@@ -377,6 +426,7 @@ int Simulate(const SimulateFlags& flags, int64_t seed, const std::string& config
                 failure = fmt::format("could not be set up: {}", e.what());
             }
             if (!failure.empty()) {
+                folders.Done(job.match, true);
                 outcomes[static_cast<size_t>(job.match - 1)] = {job.match, job.seed, std::nullopt,
                                                                 failure};
                 ++done;
@@ -390,12 +440,7 @@ int Simulate(const SimulateFlags& flags, int64_t seed, const std::string& config
             const Job job = running.at(ended);
             running.erase(ended);
             MatchOutcome outcome = Collect(job, status, wallCap);
-            if (outcome.record && !flags.campaign) {
-                // Only a failed match's directory stays, to look into; one that cannot be
-                // removed only takes room.
-                std::error_code kept;
-                fs::remove_all(job.directory / "data", kept);
-            }
+            folders.Done(job.match, !outcome.record.has_value());
             outcomes[static_cast<size_t>(job.match - 1)] = std::move(outcome);
             ++done;
             if (showProgress) {

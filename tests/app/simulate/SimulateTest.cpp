@@ -129,6 +129,11 @@ TEST_F(SimulateTest, ACrashedMatchIsReportedWithItsSeedAndTheOthersGoOn) {
     EXPECT_EQ(report["played"], 2);
     ASSERT_EQ(report["failed"].size(), 1u);
     EXPECT_EQ(report["failed"][0]["seed"], matches[1]["seed"]);
+    // Only the crashed match's folder stays, with what its run said and its data.
+    EXPECT_TRUE(fs::is_regular_file(out / "jobs" / "2" / "output.txt"));
+    EXPECT_TRUE(fs::is_regular_file(out / "jobs" / "2" / "data" / "data.dat"));
+    EXPECT_FALSE(fs::exists(out / "jobs" / "1"));
+    EXPECT_FALSE(fs::exists(out / "jobs" / "3"));
 }
 
 TEST_F(SimulateTest, ACampaignCarriesOneSaveFromMatchToMatchAndShopsInBetween) {
