@@ -1,6 +1,7 @@
 #include "GameRun.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -20,8 +21,12 @@
 namespace bench_support {
 
 ScratchDataDirectory::ScratchDataDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "slidearena-bench-XXXXXX").string();
+    // In memory when the system has a place for it, as the simulator's matches are: the waits
+    // of a disk's flushes are the disk's, not the game's.
+    const std::filesystem::path base = ::access("/dev/shm", W_OK) == 0
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "slidearena-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot make a data directory under " + pattern);
     }

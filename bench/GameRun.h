@@ -19,8 +19,9 @@ inline constexpr double FRAME = 1.0 / 60.0;
 inline constexpr int SCREEN_WIDTH = 540;
 inline constexpr int SCREEN_HEIGHT = 960;
 
-// A data directory of its own for one run, removed with everything in it afterwards: the
-// save, the preferences and the caches the boot writes never reach a person's home.
+// A data directory of its own for one run (in /dev/shm when there is one), removed with
+// everything in it afterwards: the save, the preferences and the caches the boot writes never
+// reach a person's home.
 class ScratchDataDirectory {
   public:
     ScratchDataDirectory();
