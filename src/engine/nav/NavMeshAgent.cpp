@@ -146,7 +146,7 @@ void NavMeshAgent::Follow(const NavCrowd& crowd, float deltaTime) {
     const Quaternion rotation = transform().rotation();
     // Between the crowd's plans a walker keeps its velocity, and once it faces that way there
     // is nothing to work out until the velocity or someone else turns it.
-    if (velocity_ == faced_ && rotation == facedRotation_) {
+    if (facing_ && velocity_ == wantedFor_ && rotation == turnedRotation_) {
         return;
     }
     // Agents stand upright and turn about y only, by at most their turning speed. The heading
@@ -167,10 +167,7 @@ void NavMeshAgent::Follow(const NavCrowd& crowd, float deltaTime) {
     const float half = heading_ * 0.5f / RAD_TO_DEG;
     transform().SetRotation({0.0f, std::sin(half), 0.0f, std::cos(half)});
     turnedRotation_ = transform().rotation();
-    if (turn == needed) {
-        faced_ = velocity_;
-        facedRotation_ = turnedRotation_;
-    }
+    facing_ = turn == needed;
 }
 
 }  // namespace engine

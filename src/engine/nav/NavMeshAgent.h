@@ -54,16 +54,14 @@ class NavMeshAgent : public Component {
     NavAgentId id_;
     Vector3 velocity_;
     Vector3 placed_;  // where the agent last put the object
-    // The velocity the object was last turned all the way toward, and the rotation that gave
-    // it: while both hold there is nothing to turn.
-    Vector3 faced_;
-    Quaternion facedRotation_;
     // The heading (degrees) the agent last turned the object to, and the rotation that gave;
-    // the heading `velocity` asks for, and the velocity it was worked out for.
+    // the heading `velocity` asks for, and the velocity it was worked out for; and whether that
+    // turn reached it: while all hold there is nothing to turn.
     float heading_ = 0.0f;
     Quaternion turnedRotation_{0.0f, 0.0f, 0.0f, 0.0f};
     float wanted_ = 0.0f;
     Vector3 wantedFor_;
+    bool facing_ = false;
 };
 
 }  // namespace engine
