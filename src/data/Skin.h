@@ -32,6 +32,7 @@ struct SkinLook {
     engine::Color secondary;
     SkinPattern pattern = SkinPattern::Solid;
     HatShape shape = HatShape::None;
+    bool operator==(const SkinLook&) const = default;
 };
 
 struct Skin {

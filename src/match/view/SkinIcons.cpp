@@ -42,9 +42,7 @@ Catalogue& Icons() {
 }
 
 bool LooksAlike(const Skin& a, const Skin& b) {
-    return a.name == b.name && a.look.primary == b.look.primary &&
-           a.look.secondary == b.look.secondary && a.look.pattern == b.look.pattern &&
-           a.look.shape == b.look.shape && a.objectTemplate.name == b.objectTemplate.name;
+    return a.name == b.name && a.look == b.look && a.objectTemplate.name == b.objectTemplate.name;
 }
 
 // An inactive stage to pose the figures on: nothing on it wakes, moves, subscribes or draws
