@@ -4,13 +4,16 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,6 +29,7 @@
 #include "data/SkinCatalogue.h"
 #include "engine/core/Settings.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/RemoveTree.h"
 #include "engine/io/Resources.h"
 #include "simulate/SimulationReport.h"
 
@@ -194,6 +198,13 @@ MatchOutcome Collect(const Job& job, int status, double wallCap) {
     return outcome;
 }
 
+void MakeFolder(const fs::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        throw std::runtime_error(
+            fmt::format("cannot make {}: {}", folder.string(), std::strerror(errno)));
+    }
+}
+
 // Where the matches' own folders are while they run. Every match writes its save and settings
 // and flushes them to the disk, and the simulator makes and removes its folder: on a disk that
 // was most of the simulator's own processor time and a tenth of a match's. So when the system
@@ -207,12 +218,15 @@ class JobFolders {
         if (::access("/dev/shm", W_OK) == 0 && ::mkdtemp(pattern.data()) != nullptr) {
             root_ = pattern;
             inMemory_ = true;
+        } else {
+            // A folder that cannot be made fails each match's set-up with the reason.
+            std::error_code ignored;
+            fs::create_directories(root_, ignored);
         }
     }
     ~JobFolders() {
         if (inMemory_) {
-            std::error_code ignored;
-            fs::remove_all(root_, ignored);
+            engine::RemoveTree(root_);
         }
     }
     JobFolders(const JobFolders&) = delete;
@@ -220,19 +234,30 @@ class JobFolders {
 
     fs::path Of(int match) const { return root_ / std::to_string(match); }
 
+    // A match's empty folder. The folders in memory are new with this run; under DIR/jobs one
+    // may be left from an earlier run.
+    fs::path Make(int match) const {
+        const fs::path folder = Of(match);
+        if (!inMemory_ && !engine::RemoveTree(folder)) {
+            throw std::runtime_error(fmt::format("cannot empty {}", folder.string()));
+        }
+        MakeFolder(folder);
+        return folder;
+    }
+
     // After a match's run: only a failed one's folder stays. One that cannot be moved or
     // removed only takes room.
     void Done(int match, bool failed) const {
-        std::error_code ignored;
         const fs::path folder = Of(match);
         if (failed && inMemory_) {
+            std::error_code ignored;
             const fs::path kept = kept_ / std::to_string(match);
-            fs::remove_all(kept, ignored);
+            engine::RemoveTree(kept);
             fs::create_directories(kept_, ignored);
             fs::copy(folder, kept, fs::copy_options::recursive, ignored);
         }
         if (!failed || inMemory_) {
-            fs::remove_all(folder, ignored);
+            engine::RemoveTree(folder);
         }
     }
 
@@ -246,11 +271,17 @@ class JobFolders {
 // neither the game's temporary-and-rename nor its flush to the disk, which would cost the
 // simulator more than all its other bookkeeping of the match.
 void WriteStartingSave(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error(fmt::format("cannot write {}", file.string()));
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool written =
+        fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const int error = errno;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!written) {
+        throw std::runtime_error(
+            fmt::format("cannot write {}: {}", file.string(), std::strerror(error)));
     }
 }
 
@@ -388,11 +419,9 @@ int Simulate(const SimulateFlags& flags, int64_t seed, const std::string& config
             Job job;
             job.match = next++;
             job.seed = MatchSeed(seed, job.match);
-            job.directory = folders.Of(job.match);
             std::string failure;
             try {
-                fs::remove_all(job.directory);
-                fs::create_directories(job.directory);
+                job.directory = folders.Make(job.match);
                 std::vector<std::string> arguments = {program.string(),
                                                       "--headless",
                                                       "--autoplay",
@@ -405,7 +434,7 @@ int Simulate(const SimulateFlags& flags, int64_t seed, const std::string& config
                                                        "--max-seconds", CAMPAIGN_RUN_SECONDS});
                 } else {
                     const fs::path data = job.directory / "data";
-                    fs::create_directories(data);
+                    MakeFolder(data);
                     WriteStartingSave(data / "data.dat", startBytes);
                     arguments.insert(arguments.end(),
                                      {"--data-dir", data.string(), "--max-seconds",
