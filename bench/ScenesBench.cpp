@@ -15,6 +15,13 @@
 // painting threads, as the window draws it.
 //
 //     bench_scenes --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// The timed fight plays as many frames as the machine's speed allows, so two builds play
+// different frames of it; BM_Match20/iterations:3000 plays the same 3000 frames each time, to
+// count what one build saves over another:
+//
+//     valgrind --tool=callgrind --toggle-collect='*Fight::Play*'
+//         bench_scenes --benchmark_filter='BM_Match20/iterations'
 
 #include <benchmark/benchmark.h>
 
@@ -181,6 +188,7 @@ BENCHMARK(BM_NormalBoot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Arena)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sandbox)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Match20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Match20)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Match20Drawn)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
