@@ -36,9 +36,6 @@ class LazyLibrary {
         return reinterpret_cast<F>(Symbol(name));
     }
 
-    const char* soname() const { return soname_; }
-    const char* package() const { return package_; }
-
   private:
     void* Handle();
 
