@@ -510,13 +510,7 @@ float PhysicsWorld::Yaw(BodyId body) const {
 
 void PhysicsWorld::Teleport(BodyId body, Vector3 position, float yaw) {
     Impl::Body& b = impl_->BodyAt(body);
-    // A supply box under its parachute only comes down: on the plane it stays where it is, and
-    // setting its transform anyway would work out its shapes' bounds again every step.
-    const b2Vec2 onPlane = OnPlane(position);
-    const float angle = AngleOf(yaw);
-    if (b.body->GetPosition() != onPlane || b.body->GetAngle() != angle) {
-        b.body->SetTransform(onPlane, angle);
-    }
+    b.body->SetTransform(OnPlane(position), AngleOf(yaw));
     if (b.body->GetType() != b2_dynamicBody) {
         impl_->stillChanged = true;
     }

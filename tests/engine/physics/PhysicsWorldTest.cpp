@@ -173,8 +173,12 @@ TEST_F(PhysicsWorldTest, ABodyLiftedOrLoweredMeetsWhatItsNewHeightMeets) {
     world.SetVelocity(ball, {0.0f, 0.0f, 0.0f});
     EXPECT_NEAR(world.Position(ball).x, -0.8f, 1e-4f) << "above the wall, nothing stops it";
 
-    // Lowered into the wall, it is pushed out again.
-    world.Teleport(ball, {-0.8f, 0.0f, 0.0f}, 0.0f);
+    // Lowered straight down into the wall, it meets it in that very step and is pushed out
+    // again.
+    const Vector3 above = world.Position(ball);
+    world.Teleport(ball, {above.x, 0.0f, above.z}, 0.0f);
+    world.Step(STEP);
+    EXPECT_EQ(PhasesOf(ballShape, wallShape), "Enter Stay");
     for (int i = 0; i < 30; ++i) {
         world.Step(STEP);
     }
