@@ -14,8 +14,12 @@
 // while other globals are still being built; the library stays open to the end.
 
 #include <mutex>
+#include <string>
 
 namespace engine {
+
+// The dynamic loader's reason for the last dlopen or dlsym that failed on this thread.
+std::string DynamicLoaderError();
 
 class LazyLibrary {
   public:

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/LazyLibrary.h"
+
 namespace engine {
 namespace {
 
@@ -41,11 +43,6 @@ SharedModule& Shared() {
     return shared;
 }
 
-std::string LoaderError() {
-    const char* text = dlerror();
-    return text != nullptr ? text : "no reason given";
-}
-
 }  // namespace
 
 VideoModule::VideoModule(const std::vector<std::filesystem::path>& candidates) {
@@ -53,12 +50,12 @@ VideoModule::VideoModule(const std::vector<std::filesystem::path>& candidates) {
     for (const fs::path& candidate : candidates) {
         void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr) {
-            failures.push_back(fmt::format("{} ({})", candidate.string(), LoaderError()));
+            failures.push_back(fmt::format("{} ({})", candidate.string(), DynamicLoaderError()));
             continue;
         }
         void* entry = dlsym(library, VIDEO_CODEC_ENTRY);
         if (entry == nullptr) {
-            failures.push_back(fmt::format("{} ({})", candidate.string(), LoaderError()));
+            failures.push_back(fmt::format("{} ({})", candidate.string(), DynamicLoaderError()));
             dlclose(library);
             continue;
         }

@@ -225,11 +225,7 @@ struct NavCrowd::Impl {
             dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly))) {
             return false;
         }
-        float outline[DT_VERTS_PER_POLYGON * 3];
-        for (int v = 0; v < poly->vertCount; ++v) {
-            dtVcopy(&outline[v * 3], &tile->verts[poly->verts[v] * 3]);
-        }
-        if (!dtPointInPolygon(next, outline, poly->vertCount)) {
+        if (!OverPolygon(*tile, *poly, next)) {
             return false;
         }
         next[1] = levelHeights[tileIndex][polyIndex];

@@ -48,12 +48,8 @@ bool UnderHint(const dtNavMeshQuery& query, const float* center, const float* ex
         poly->getType() != DT_POLYTYPE_GROUND) {
         return false;
     }
-    float outline[DT_VERTS_PER_POLYGON * 3];
-    for (int v = 0; v < poly->vertCount; ++v) {
-        dtVcopy(&outline[v * 3], &tile->verts[poly->verts[v] * 3]);
-    }
     float height = 0.0f;
-    if (!dtPointInPolygon(center, outline, poly->vertCount) ||
+    if (!OverPolygon(*tile, *poly, center) ||
         dtStatusFailed(query.getPolyHeight(hint, center, &height))) {
         return false;
     }
@@ -66,6 +62,14 @@ bool UnderHint(const dtNavMeshQuery& query, const float* center, const float* ex
 }
 
 }  // namespace
+
+bool OverPolygon(const dtMeshTile& tile, const dtPoly& poly, const float* point) {
+    float outline[DT_VERTS_PER_POLYGON * 3];
+    for (int v = 0; v < poly.vertCount; ++v) {
+        dtVcopy(&outline[v * 3], &tile.verts[poly.verts[v] * 3]);
+    }
+    return dtPointInPolygon(point, outline, poly.vertCount);
+}
 
 dtStatus FindNearestPolygon(const dtNavMeshQuery& query, const float* center, const float* extents,
                             const dtQueryFilter& filter, dtPolyRef& ref, float* nearest,

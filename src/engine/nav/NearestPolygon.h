@@ -6,6 +6,9 @@
 
 namespace engine {
 
+// Whether `point` lies over or under `poly` of `tile`, judged on the floor's plane.
+bool OverPolygon(const dtMeshTile& tile, const dtPoly& poly, const float* point);
+
 // What dtNavMeshQuery::findNearestPoly finds for the box of half-size `extents` about
 // `center`: the same polygon and point, with `ref` 0 when there is none.
 //
