@@ -11,10 +11,12 @@
 // any callback is logged and ends only that call.
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/TypeKey.h"
 
 namespace engine {
 
@@ -37,6 +39,8 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return activeAndEnabled_; }
+    // The type it was made as (AddComponent is the only way to make one).
+    TypeKey madeAs() const { return madeAs_; }
 
     template <class T>
     T* GetComponent() const;
@@ -87,6 +91,7 @@ class Component : public Object {
     void ReleaseRoutine(RoutineState* routine);
 
     GameObject* gameObject_ = nullptr;
+    TypeKey madeAs_ = nullptr;
     bool enabled_ = true;
     bool activeAndEnabled_ = false;
     bool awoken_ = false;
@@ -103,6 +108,23 @@ class Component : public Object {
     int startSlot_ = -1;
     std::vector<RoutineRef> routines_;
 };
+
+// The component as a T, or nullptr. Looking up the very type a component was made as, or a
+// type nothing derives from, needs no walk of the class hierarchy: a fighter's contacts ask
+// every step whether what they touch is a fighter, and dynamic_cast's failing walk through
+// each of its components was a sixtieth of a crowded frame.
+template <class T, class C>
+T* ComponentAs(C* component) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (component->madeAs() == KeyOf<std::remove_const_t<T>>()) {
+            return static_cast<T*>(component);
+        }
+        if constexpr (std::is_final_v<T>) {
+            return nullptr;
+        }
+    }
+    return dynamic_cast<T*>(component);
+}
 
 }  // namespace engine
 

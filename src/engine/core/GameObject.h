@@ -12,11 +12,14 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeKey.h"
 
 namespace engine {
 
 class Component;
 class Scene;
+template <class T, class C>
+T* ComponentAs(C* component);
 
 class GameObject : public Object {
   public:
@@ -110,6 +113,7 @@ template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    component->madeAs_ = KeyOf<T>();
     component->hasFixedUpdate_ = detail::OVERRIDES_FIXED_UPDATE<T>;
     component->hasUpdate_ = detail::OVERRIDES_UPDATE<T>;
     component->hasLateUpdate_ = detail::OVERRIDES_LATE_UPDATE<T>;
@@ -121,7 +125,7 @@ T* GameObject::AddComponent(Args&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& component : components_) {
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr) {
+        if (auto* typed = ComponentAs<T>(component.get()); typed != nullptr) {
             return typed;
         }
     }
@@ -132,7 +136,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& component : components_) {
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr) {
+        if (auto* typed = ComponentAs<T>(component.get()); typed != nullptr) {
             out.push_back(typed);
         }
     }
@@ -158,7 +162,7 @@ void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) c
         return;
     }
     for (const auto& component : components_) {
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr) {
+        if (auto* typed = ComponentAs<T>(component.get()); typed != nullptr) {
             out.push_back(typed);
         }
     }

@@ -110,7 +110,7 @@ class World {
     template <class T>
     ComponentList<T> Components() {
         return ComponentList<T>(registry_.Of(
-            KeyOf<T>(), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }));
+            KeyOf<T>(), [](const Component* c) { return ComponentAs<const T>(c) != nullptr; }));
     }
 
     // --- scenes
@@ -277,7 +277,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     world->ForEachObject(
         [&out](GameObject& object) {
             for (const auto& component : object.components()) {
-                if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr) {
+                if (auto* typed = ComponentAs<T>(component.get()); typed != nullptr) {
                     out.push_back(typed);
                 }
             }

@@ -36,7 +36,9 @@ class ItemOnGround;
 class ItemOnUser;
 class NameController;
 
-class CharacterBase : public engine::Component, public IMessageHandle, public IPlayerCharacter {
+class CharacterBase final : public engine::Component,
+                            public IMessageHandle,
+                            public IPlayerCharacter {
   public:
     static constexpr const char* SLIDE = "Slide";
     static constexpr const char* FALL = "Fall";

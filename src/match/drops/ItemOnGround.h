@@ -7,7 +7,7 @@
 #include "match/items/ItemType.h"
 #include "match/sound/AudioType.h"
 
-class ItemOnGround : public engine::Component {
+class ItemOnGround final : public engine::Component {
   public:
     // --- template settings
     ItemType itemType = ItemType::Camera;

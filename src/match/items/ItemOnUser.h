@@ -15,7 +15,7 @@ class Collider;
 
 class CharacterBase;
 
-class ItemOnUser : public engine::Component {
+class ItemOnUser final : public engine::Component {
   public:
     // --- template settings
     // Played on each kill (a swing of the weapon); none for an item without one.

@@ -23,6 +23,13 @@ namespace {
 class Marker : public Component {};
 class Special : public Marker {};
 class Other : public Component {};
+class Sealed final : public Marker {};
+// Not a component: found on one only through a component that also is one.
+class Talker {
+  public:
+    virtual ~Talker() = default;
+};
+class Speaker final : public Component, public Talker {};
 
 class RegistryTest : public testing_support::WorldFixture {
   protected:
@@ -95,6 +102,35 @@ TEST_F(RegistryTest, TypesDerivedFromTheOneAskedForAreListedAndOthersNot) {
     auto* late = GameObject::Create("late")->AddComponent<Special>();
     EXPECT_EQ(engine::FindObjectsOfType<Marker>().back(), late);
     EXPECT_EQ(engine::FindObjectsOfType<Special>().back(), late);
+}
+
+// A lookup finds a component by the type it was made as, by any base of it and by an interface
+// it carries, and never one of another type, however the object's components are ordered.
+TEST_F(RegistryTest, ComponentsAreFoundByTheirOwnTypeTheirBasesAndTheirInterfaces) {
+    GameObject* object = GameObject::Create("mixed");
+    auto* other = object->AddComponent<Other>();
+    auto* sealed = object->AddComponent<Sealed>();
+    auto* special = object->AddComponent<Special>();
+    auto* speaker = object->AddComponent<Speaker>();
+
+    EXPECT_EQ(object->GetComponent<Other>(), other);
+    EXPECT_EQ(object->GetComponent<Sealed>(), sealed);
+    EXPECT_EQ(object->GetComponent<Special>(), special);
+    EXPECT_EQ(object->GetComponent<Marker>(), sealed) << "the first that is a Marker";
+    EXPECT_EQ(object->GetComponent<Speaker>(), speaker);
+    EXPECT_EQ(object->GetComponent<Talker>(), speaker);
+    EXPECT_EQ(object->GetComponents<Marker>(), (std::vector<Marker*>{sealed, special}));
+    EXPECT_EQ(engine::FindObjectsOfType<Sealed>(), std::vector<Sealed*>{sealed});
+    EXPECT_EQ(engine::FindObjectsOfType<Sealed>(true), std::vector<Sealed*>{sealed});
+
+    GameObject* plain = GameObject::Create("plain");
+    plain->AddComponent<Marker>();
+    plain->AddComponent<Other>();
+    EXPECT_EQ(plain->GetComponent<Sealed>(), nullptr);
+    EXPECT_EQ(plain->GetComponent<Special>(), nullptr);
+    EXPECT_EQ(plain->GetComponent<Speaker>(), nullptr);
+    EXPECT_EQ(plain->GetComponent<Talker>(), nullptr);
+    EXPECT_EQ(engine::FindObjectsOfType<Marker>().size(), 3u);
 }
 
 TEST_F(RegistryTest, MovingObjectsReordersTheList) {
