@@ -66,6 +66,8 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
         float mass = 1.0f;
         std::uintptr_t userData = 0;
         std::vector<std::uint32_t> shapes;
+        // Moved since the still pairs were last found, being a body that is not dynamic.
+        bool stillMoved = false;
     };
 
     struct Shape {
@@ -111,6 +113,10 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
     // in a fight they are the items lying about and the arena itself, still for seconds.
     std::vector<Pair> stillPairs;
     bool stillChanged = true;
+    // The still bodies that only moved since (a supply box falling): the pairs of the others
+    // stay as they were, and only these look again.
+    std::vector<std::uint32_t> stillMoved;
+    bool searchingAll = false;
     std::vector<ContactEvent> events;
     // Bodies steered for the coming step, with the velocity each goes on at once there: the
     // catching up is for that step alone.
@@ -121,7 +127,7 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
     std::vector<Steered> steered;
 
     // What the broadphase query callback is collecting for.
-    enum class Query { TriggerPairs, Point, Circle };
+    enum class Query { TriggerPairs, TriggersTouching, Point, Circle };
     Query query = Query::TriggerPairs;
     std::uint32_t queryShape = 0;
     Vector3 queryPoint;
@@ -276,17 +282,20 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
                 if (other.body == trigger.body || fixture->GetBody()->GetType() == b2_dynamicBody) {
                     return true;
                 }
-                // Two triggers find each other; the lower slot reports the pair.
-                if (other.isTrigger && slot < queryShape) {
+                // Two triggers that both look find each other; the lower slot reports.
+                if (other.isTrigger && slot < queryShape && Looks(other)) {
                     return true;
                 }
-                if (!HeightsOverlap(trigger, other)) {
-                    return true;
-                }
-                if (b2TestOverlap(&trigger.Geometry(), 0, &other.Geometry(), 0,
-                                  bodies[trigger.body].body->GetTransform(),
-                                  fixture->GetBody()->GetTransform())) {
-                    AddPair(queryShape, slot, true);
+                ReportIfTouching(queryShape, slot);
+                return true;
+            }
+            case Query::TriggersTouching: {
+                // A solid that moved, asking which still triggers it touches now: those that
+                // look for themselves report it.
+                const Shape& solid = shapes[queryShape];
+                if (other.isTrigger && other.body != solid.body &&
+                    fixture->GetBody()->GetType() != b2_dynamicBody && !Looks(other)) {
+                    ReportIfTouching(slot, queryShape);
                 }
                 return true;
             }
@@ -331,30 +340,86 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
         }
     }
 
+    void ReportIfTouching(std::uint32_t triggerSlot, std::uint32_t otherSlot) {
+        const Shape& trigger = shapes[triggerSlot];
+        const Shape& other = shapes[otherSlot];
+        if (HeightsOverlap(trigger, other) &&
+            b2TestOverlap(&trigger.Geometry(), 0, &other.Geometry(), 0,
+                          bodies[trigger.body].body->GetTransform(),
+                          bodies[other.body].body->GetTransform())) {
+            AddPair(triggerSlot, otherSlot, true);
+        }
+    }
+
+    // Whether a still trigger searches for its own pairs in this step's look.
+    bool Looks(const Shape& trigger) const {
+        return searchingAll || bodies[trigger.body].stillMoved;
+    }
+
+    // A shape that takes part in the still pairs: in play, on an enabled body that is not
+    // dynamic.
+    bool IsStill(const Shape& s) const {
+        if (!s.alive || s.fixture == nullptr) {
+            return false;
+        }
+        const b2Body& body = *bodies[s.body].body;
+        return body.IsEnabled() && body.GetType() != b2_dynamicBody;
+    }
+
+    void Search(Query kind, std::uint32_t slot) {
+        const Shape& s = shapes[slot];
+        b2AABB box;
+        s.Geometry().ComputeAABB(&box, bodies[s.body].body->GetTransform(), 0);
+        query = kind;
+        queryShape = slot;
+        world.QueryAABB(this, box);
+    }
+
+    void MarkStillMoved(std::uint32_t slot) {
+        Body& b = bodies[slot];
+        if (!b.stillMoved) {
+            b.stillMoved = true;
+            stillMoved.push_back(slot);
+        }
+    }
+
     // Trigger pairs of two shapes on bodies that are not dynamic, which Box2D does not pair:
-    // looked for when something about such bodies changed, else as they were.
+    // all looked for again when such a body was made, removed or changed; only those of the
+    // bodies that moved when that is all that happened; else kept as they were.
     void CollectStillTriggerPairs() {
-        if (!stillChanged) {
-            current.insert(current.end(), stillPairs.begin(), stillPairs.end());
-            return;
-        }
         const std::size_t first = current.size();
-        query = Query::TriggerPairs;
-        for (std::uint32_t slot = 0; slot < shapes.size(); ++slot) {
-            const Shape& s = shapes[slot];
-            if (!s.alive || !s.isTrigger || s.fixture == nullptr) {
-                continue;
+        if (stillChanged) {
+            searchingAll = true;
+            for (std::uint32_t slot = 0; slot < shapes.size(); ++slot) {
+                if (shapes[slot].isTrigger && IsStill(shapes[slot])) {
+                    Search(Query::TriggerPairs, slot);
+                }
             }
-            const b2Body& body = *bodies[s.body].body;
-            if (!body.IsEnabled() || body.GetType() == b2_dynamicBody) {
-                continue;
+            searchingAll = false;
+        } else {
+            for (const Pair& p : stillPairs) {
+                if (!bodies[shapes[p.a.index].body].stillMoved &&
+                    !bodies[shapes[p.b.index].body].stillMoved) {
+                    current.push_back(p);
+                }
             }
-            b2AABB box;
-            s.Geometry().ComputeAABB(&box, body.GetTransform(), 0);
-            queryShape = slot;
-            world.QueryAABB(this, box);
+            for (const std::uint32_t body : stillMoved) {
+                for (const std::uint32_t slot : bodies[body].shapes) {
+                    if (IsStill(shapes[slot])) {
+                        Search(
+                            shapes[slot].isTrigger ? Query::TriggerPairs : Query::TriggersTouching,
+                            slot);
+                    }
+                }
+            }
         }
-        stillPairs.assign(current.begin() + static_cast<std::ptrdiff_t>(first), current.end());
+        if (stillChanged || !stillMoved.empty()) {
+            stillPairs.assign(current.begin() + static_cast<std::ptrdiff_t>(first), current.end());
+        }
+        for (const std::uint32_t body : stillMoved) {
+            bodies[body].stillMoved = false;
+        }
+        stillMoved.clear();
         stillChanged = false;
     }
 
@@ -512,7 +577,7 @@ void PhysicsWorld::Teleport(BodyId body, Vector3 position, float yaw) {
     Impl::Body& b = impl_->BodyAt(body);
     b.body->SetTransform(OnPlane(position), AngleOf(yaw));
     if (b.body->GetType() != b2_dynamicBody) {
-        impl_->stillChanged = true;
+        impl_->MarkStillMoved(body.index);
     }
     if (position.y != b.y) {
         b.y = position.y;
@@ -717,14 +782,15 @@ void PhysicsWorld::Step(float dt) {
     // one standing still included (the items lying in the arena): those sleep instead, which
     // changes nothing about them. A velocity set wakes a body, and so does a touch by a body
     // that moves.
-    for (const Impl::Body& b : impl_->bodies) {
+    for (std::uint32_t slot = 0; slot < impl_->bodies.size(); ++slot) {
+        const Impl::Body& b = impl_->bodies[slot];
         if (b.body == nullptr || b.body->GetType() != b2_kinematicBody || !b.body->IsAwake()) {
             continue;
         }
         if (b.body->GetLinearVelocity() == b2Vec2_zero && b.body->GetAngularVelocity() == 0.0f) {
             b.body->SetAwake(false);
         } else {
-            impl_->stillChanged = true;  // it moves in this step
+            impl_->MarkStillMoved(slot);  // it moves in this step
         }
     }
     impl_->world.Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);

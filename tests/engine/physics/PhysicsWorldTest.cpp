@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Quaternion.h"
@@ -300,6 +303,110 @@ TEST_F(PhysicsWorldTest, StillTriggersKeepTheirPairsUntilSomethingStillChanges) 
     world.Step(STEP);
     EXPECT_EQ(PhasesOf(itemShape, droppedShape), "");
     EXPECT_EQ(PhasesOf(itemShape, wallShape), "Stay");
+}
+
+// Still shapes moving a few at a time, teleported (a falling supply box, a moved wall) or at a
+// velocity, touch exactly what the same shapes touch in a world made afresh where they now
+// stand, step after step: the pairs of the shapes that did not move are kept, and those of the
+// ones that did are looked for again, whichever of the two is a trigger or moved.
+TEST_F(PhysicsWorldTest, StillShapesMovingAFewAtATimeTouchWhatAFreshWorldFinds) {
+    struct Piece {
+        BodyType type;
+        bool box;
+        bool trigger;
+        float yMin;
+        float yMax;
+    };
+    const std::vector<Piece> pieces = {
+        {BodyType::Static, true, false, 0.0f, 3.0f},
+        {BodyType::Static, false, true, 0.0f, 1.0f},
+        {BodyType::Kinematic, false, true, 0.0f, 1.0f},
+        {BodyType::Kinematic, true, true, 0.5f, 2.0f},
+        {BodyType::Kinematic, false, false, 0.0f, 1.0f},
+        {BodyType::Kinematic, true, false, 2.5f, 4.0f},
+        {BodyType::Static, false, false, 0.0f, 0.5f},
+        {BodyType::Kinematic, false, true, 0.0f, 3.0f},
+        {BodyType::Kinematic, true, true, 0.0f, 1.0f},
+        {BodyType::Static, true, true, 1.5f, 2.5f},
+    };
+    const auto make = [&pieces](PhysicsWorld& w, const std::vector<Vector3>& at,
+                                const std::vector<float>& yaw, std::vector<BodyId>& bodies,
+                                std::vector<ShapeId>& shapes) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            BodyDef def;
+            def.type = pieces[i].type;
+            def.position = at[i];
+            def.yaw = yaw[i];
+            bodies.push_back(w.CreateBody(def));
+            ShapeDef shape;
+            shape.type = pieces[i].box ? ShapeType::Box : ShapeType::Circle;
+            shape.size = {1.2f, 0.0f, 0.6f};
+            shape.radius = 0.6f;
+            shape.yMin = pieces[i].yMin;
+            shape.yMax = pieces[i].yMax;
+            shape.isTrigger = pieces[i].trigger;
+            shapes.push_back(w.CreateShape(bodies.back(), shape));
+        }
+    };
+    // The touching pairs a step reported, by the pieces' numbers.
+    const auto touching = [](const PhysicsWorld& w, const std::vector<ShapeId>& shapes) {
+        std::vector<std::pair<std::size_t, std::size_t>> out;
+        const auto number = [&shapes](ShapeId s) {
+            return static_cast<std::size_t>(std::find(shapes.begin(), shapes.end(), s) -
+                                            shapes.begin());
+        };
+        for (const engine::ContactEvent& e : w.ContactEvents()) {
+            if (e.phase == ContactPhase::Stay) {
+                out.emplace_back(std::min(number(e.a), number(e.b)),
+                                 std::max(number(e.a), number(e.b)));
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+
+    std::mt19937 dice(7);
+    const auto within = [&dice](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(dice);
+    };
+    std::vector<Vector3> at;
+    std::vector<float> yaw;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        at.push_back({within(-2.0f, 2.0f), 0.0f, within(-2.0f, 2.0f)});
+        yaw.push_back(within(0.0f, 90.0f));
+    }
+    std::vector<BodyId> bodies;
+    std::vector<ShapeId> shapes;
+    make(world, at, yaw, bodies, shapes);
+    int pairsSeen = 0;
+    for (int step = 0; step < 200; ++step) {
+        // Now and then one piece jumps, rises or falls, and one kinematic piece drifts.
+        for (int moves = static_cast<int>(dice() % 3); moves > 0; --moves) {
+            const std::size_t i = dice() % pieces.size();
+            world.Teleport(bodies[i],
+                           {within(-2.0f, 2.0f), within(-1.0f, 1.0f), within(-2.0f, 2.0f)},
+                           within(0.0f, 90.0f));
+        }
+        const std::size_t drifting = 2 + 2 * (dice() % 2);
+        world.SetVelocity(bodies[drifting], dice() % 3 == 0 ? Vector3::zero()
+                                                            : Vector3{within(-3.0f, 3.0f), 0.0f,
+                                                                      within(-3.0f, 3.0f)});
+        world.Step(STEP);
+
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            at[i] = world.Position(bodies[i]);
+            yaw[i] = world.Yaw(bodies[i]);
+        }
+        PhysicsWorld fresh;
+        std::vector<BodyId> freshBodies;
+        std::vector<ShapeId> freshShapes;
+        make(fresh, at, yaw, freshBodies, freshShapes);
+        fresh.Step(STEP);
+        const auto expected = touching(fresh, freshShapes);
+        ASSERT_EQ(touching(world, shapes), expected) << "step " << step;
+        pairsSeen += static_cast<int>(expected.size());
+    }
+    EXPECT_GT(pairsSeen, 200) << "the pieces must meet often for the comparison to mean much";
 }
 
 // A kinematic body standing still (an item lying in the arena) still stops what runs into it
