@@ -67,43 +67,6 @@ Vector3 FromDetour(const float* v) {
     return {v[0], v[1], v[2]};
 }
 
-constexpr float NOT_FLAT = std::numeric_limits<float>::quiet_NaN();
-
-// The height of every floor polygon of the mesh that lies level, detail included, by tile and
-// polygon index; NOT_FLAT for one that slopes or steps.
-std::vector<std::vector<float>> LevelHeights(const dtNavMesh& mesh) {
-    std::vector<std::vector<float>> heights(static_cast<std::size_t>(mesh.getMaxTiles()));
-    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
-        const dtMeshTile* tile = mesh.getTile(t);
-        if (tile == nullptr || tile->header == nullptr) {
-            continue;
-        }
-        std::vector<float>& level = heights[static_cast<std::size_t>(t)];
-        level.assign(static_cast<std::size_t>(tile->header->polyCount), NOT_FLAT);
-        for (int p = 0; p < tile->header->polyCount; ++p) {
-            const dtPoly& poly = tile->polys[p];
-            if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount == 0) {
-                continue;
-            }
-            const float y = tile->verts[poly.verts[0] * 3 + 1];
-            bool flat = true;
-            for (int v = 0; v < poly.vertCount; ++v) {
-                flat = flat && tile->verts[poly.verts[v] * 3 + 1] == y;
-            }
-            if (tile->detailMeshes != nullptr) {
-                const dtPolyDetail& detail = tile->detailMeshes[p];
-                for (unsigned v = 0; v < detail.vertCount; ++v) {
-                    flat = flat && tile->detailVerts[(detail.vertBase + v) * 3 + 1] == y;
-                }
-            }
-            if (flat) {
-                level[static_cast<std::size_t>(p)] = y;
-            }
-        }
-    }
-    return heights;
-}
-
 }  // namespace
 
 struct NavCrowd::Impl {
@@ -132,7 +95,7 @@ struct NavCrowd::Impl {
     // The crowd keeps its own query to itself; coasting moves agents through this one.
     dtNavMeshQuery* coastQuery = nullptr;
     const dtNavMesh* mesh = nullptr;
-    std::vector<std::vector<float>> levelHeights;  // LevelHeights(*mesh)
+    const LevelHeights* levels = nullptr;  // of `mesh`
     std::vector<Agent> agents;
     // The indices of the live agents, in order: the crowd has room for many more than a
     // match walks, and the frame's pass over the agents goes through these alone.
@@ -214,21 +177,16 @@ struct NavCrowd::Impl {
     // lies on the same polygon, so it finds the same corners.
     bool StaysOnLevelPolygon(dtCrowdAgent& ag, float* next) const {
         const dtPolyRef ref = ag.corridor.getFirstPoly();
-        unsigned salt = 0;
-        unsigned tileIndex = 0;
-        unsigned polyIndex = 0;
-        mesh->decodePolyId(ref, salt, tileIndex, polyIndex);
+        const float height = levels->Of(ref);
         const dtMeshTile* tile = nullptr;
         const dtPoly* poly = nullptr;
-        if (tileIndex >= levelHeights.size() || polyIndex >= levelHeights[tileIndex].size() ||
-            std::isnan(levelHeights[tileIndex][polyIndex]) ||
-            dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly))) {
+        if (std::isnan(height) || dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly))) {
             return false;
         }
         if (!OverPolygon(*tile, *poly, next)) {
             return false;
         }
-        next[1] = levelHeights[tileIndex][polyIndex];
+        next[1] = height;
         dtVcopy(ag.npos, next);
         return true;
     }
@@ -266,7 +224,7 @@ struct NavCrowd::Impl {
                  dtPolyRef* hint = nullptr) const {
         const float p[3] = {position.x, position.y, position.z};
         ref = 0;
-        FindNearestPolygon(*crowd->getNavMeshQuery(), p, crowd->getQueryHalfExtents(),
+        FindNearestPolygon(*crowd->getNavMeshQuery(), *levels, p, crowd->getQueryHalfExtents(),
                            *crowd->getFilter(0), ref, nearest, hint);
         return ref != 0;
     }
@@ -393,7 +351,7 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius, floa
             capacity, maxAgentRadius, planningStep));
     }
     impl_->mesh = mesh.DetourMesh();
-    impl_->levelHeights = LevelHeights(*impl_->mesh);
+    impl_->levels = &mesh.LevelHeightsOf();
     impl_->maxAgentRadius = maxAgentRadius;
     impl_->planningStep = planningStep;
     impl_->agents.resize(static_cast<std::size_t>(capacity));

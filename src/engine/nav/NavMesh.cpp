@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -72,6 +73,7 @@ void Check(bool ok, BuildContext& context, const char* step) {
 // The mesh as built, shared by every NavMesh of the same input: queries only read it.
 struct NavMesh::Built {
     dtNavMesh* mesh = nullptr;
+    std::optional<LevelHeights> levels;  // of `mesh`
     int polygonCount = 0;
     float agentRadius = 0.0f;
 
@@ -295,6 +297,7 @@ std::shared_ptr<const NavMesh::Built> NavMesh::BuildNew(const NavMeshInput& inpu
         dtFree(data);
         throw std::runtime_error("navigation mesh: Detour refused the mesh");
     }
+    built->levels.emplace(*built->mesh);
     built->polygonCount = polys->npolys;
     built->agentRadius = input.agentRadius;
     return built;
@@ -316,8 +319,8 @@ std::optional<Vector3> NavMesh::SamplePosition(Vector3 position, float maxDistan
     const float extents[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(FindNearestPolygon(*detour_->query, center, extents, detour_->filter, ref,
-                                          nearest, &hint.polygon)) ||
+    if (dtStatusFailed(FindNearestPolygon(*detour_->query, LevelHeightsOf(), center, extents,
+                                          detour_->filter, ref, nearest, &hint.polygon)) ||
         ref == 0) {
         return std::nullopt;
     }
@@ -338,6 +341,10 @@ float NavMesh::AgentRadius() const {
 
 dtNavMesh* NavMesh::DetourMesh() const {
     return detour_->built->mesh;
+}
+
+const LevelHeights& NavMesh::LevelHeightsOf() const {
+    return *detour_->built->levels;
 }
 
 }  // namespace engine

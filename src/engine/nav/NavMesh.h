@@ -17,6 +17,8 @@ class dtNavMeshQuery;
 
 namespace engine {
 
+class LevelHeights;
+
 // A box standing on the floor; it carves the floor out where it stands.
 struct NavMeshObstacle {
     Vector3 center;
@@ -66,6 +68,8 @@ class NavMesh {
 
     // The Detour mesh, for NavCrowd and for programs that drive Detour themselves.
     dtNavMesh* DetourMesh() const;
+    // The heights of its level polygons, for NavCrowd.
+    const LevelHeights& LevelHeightsOf() const;
 
   private:
     struct Built;

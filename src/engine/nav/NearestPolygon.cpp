@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -39,8 +40,9 @@ dtStatus Nearest(const dtNavMeshQuery& query, const float* center, const float* 
 
 // The hinted polygon's point under or over `center`, when it has one within `climb` and
 // `extents`.
-bool UnderHint(const dtNavMeshQuery& query, const float* center, const float* extents,
-               const dtQueryFilter& filter, dtPolyRef hint, float climb, float* nearest) {
+bool UnderHint(const dtNavMeshQuery& query, const LevelHeights& levels, const float* center,
+               const float* extents, const dtQueryFilter& filter, dtPolyRef hint, float climb,
+               float* nearest) {
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
     if (hint == 0 || !query.isValidPolyRef(hint, &filter) ||
@@ -48,9 +50,11 @@ bool UnderHint(const dtNavMeshQuery& query, const float* center, const float* ex
         poly->getType() != DT_POLYTYPE_GROUND) {
         return false;
     }
-    float height = 0.0f;
-    if (!OverPolygon(*tile, *poly, center) ||
-        dtStatusFailed(query.getPolyHeight(hint, center, &height))) {
+    if (!OverPolygon(*tile, *poly, center)) {
+        return false;
+    }
+    float height = levels.Of(hint);
+    if (std::isnan(height) && dtStatusFailed(query.getPolyHeight(hint, center, &height))) {
         return false;
     }
     const float rise = std::fabs(center[1] - height);
@@ -61,7 +65,52 @@ bool UnderHint(const dtNavMeshQuery& query, const float* center, const float* ex
     return true;
 }
 
+constexpr float NOT_LEVEL = std::numeric_limits<float>::quiet_NaN();
+
 }  // namespace
+
+LevelHeights::LevelHeights(const dtNavMesh& mesh)
+    : mesh_(&mesh), heights_(static_cast<std::size_t>(mesh.getMaxTiles())) {
+    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (tile == nullptr || tile->header == nullptr) {
+            continue;
+        }
+        std::vector<float>& level = heights_[static_cast<std::size_t>(t)];
+        level.assign(static_cast<std::size_t>(tile->header->polyCount), NOT_LEVEL);
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount == 0) {
+                continue;
+            }
+            const float y = tile->verts[poly.verts[0] * 3 + 1];
+            bool flat = true;
+            for (int v = 0; v < poly.vertCount; ++v) {
+                flat = flat && tile->verts[poly.verts[v] * 3 + 1] == y;
+            }
+            if (tile->detailMeshes != nullptr) {
+                const dtPolyDetail& detail = tile->detailMeshes[p];
+                for (unsigned v = 0; v < detail.vertCount; ++v) {
+                    flat = flat && tile->detailVerts[(detail.vertBase + v) * 3 + 1] == y;
+                }
+            }
+            if (flat) {
+                level[static_cast<std::size_t>(p)] = y;
+            }
+        }
+    }
+}
+
+float LevelHeights::Of(dtPolyRef ref) const {
+    unsigned salt = 0;
+    unsigned tile = 0;
+    unsigned polygon = 0;
+    mesh_->decodePolyId(ref, salt, tile, polygon);
+    if (tile >= heights_.size() || polygon >= heights_[tile].size()) {
+        return NOT_LEVEL;
+    }
+    return heights_[tile][polygon];
+}
 
 bool OverPolygon(const dtMeshTile& tile, const dtPoly& poly, const float* point) {
     float outline[DT_VERTS_PER_POLYGON * 3];
@@ -71,12 +120,13 @@ bool OverPolygon(const dtMeshTile& tile, const dtPoly& poly, const float* point)
     return dtPointInPolygon(point, outline, poly.vertCount);
 }
 
-dtStatus FindNearestPolygon(const dtNavMeshQuery& query, const float* center, const float* extents,
-                            const dtQueryFilter& filter, dtPolyRef& ref, float* nearest,
-                            dtPolyRef* hint) {
+dtStatus FindNearestPolygon(const dtNavMeshQuery& query, const LevelHeights& levels,
+                            const float* center, const float* extents, const dtQueryFilter& filter,
+                            dtPolyRef& ref, float* nearest, dtPolyRef* hint) {
     const dtMeshTile* tile = query.getAttachedNavMesh()->getTileAt(0, 0, 0);
     if (hint != nullptr && tile != nullptr && tile->header != nullptr &&
-        UnderHint(query, center, extents, filter, *hint, tile->header->walkableClimb, nearest)) {
+        UnderHint(query, levels, center, extents, filter, *hint, tile->header->walkableClimb,
+                  nearest)) {
         ref = *hint;
         return DT_SUCCESS;
     }

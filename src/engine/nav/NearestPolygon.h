@@ -4,7 +4,24 @@
 
 #include <DetourNavMeshQuery.h>
 
+#include <vector>
+
 namespace engine {
+
+// The heights of the mesh's floor polygons that lie level, detail included: over such a
+// polygon the floor is at that height everywhere, with no search of its triangles.
+class LevelHeights {
+  public:
+    explicit LevelHeights(const dtNavMesh& mesh);
+
+    // The polygon's height; NaN for one that slopes or steps, or that is no polygon of the
+    // mesh's.
+    float Of(dtPolyRef ref) const;
+
+  private:
+    const dtNavMesh* mesh_;
+    std::vector<std::vector<float>> heights_;  // by tile and polygon index
+};
 
 // Whether `point` lies over or under `poly` of `tile`, judged on the floor's plane.
 bool OverPolygon(const dtMeshTile& tile, const dtPoly& poly, const float* point);
@@ -16,9 +33,9 @@ bool OverPolygon(const dtMeshTile& tile, const dtPoly& poly, const float* point)
 // lies straight under or over the point within climbing height is the answer at once: it is
 // as near as any polygon can be. A caller that asks about points close to each other (a
 // sliding character, step after step) mostly finds the same polygon again. The hint is then
-// set to what was found.
-dtStatus FindNearestPolygon(const dtNavMeshQuery& query, const float* center, const float* extents,
-                            const dtQueryFilter& filter, dtPolyRef& ref, float* nearest,
-                            dtPolyRef* hint = nullptr);
+// set to what was found. `levels` are the heights of the query's mesh.
+dtStatus FindNearestPolygon(const dtNavMeshQuery& query, const LevelHeights& levels,
+                            const float* center, const float* extents, const dtQueryFilter& filter,
+                            dtPolyRef& ref, float* nearest, dtPolyRef* hint = nullptr);
 
 }  // namespace engine
