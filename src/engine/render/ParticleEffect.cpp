@@ -108,14 +108,10 @@ void ParticleEffect::Update() {
         }
     }
     const float slow = std::max(0.0f, 1.0f - s.drag * dt);
-    extent_ = 0.0f;
-    const Vector3 at = transform().position();
     for (Particle& p : particles_) {
         p.age += dt;
         p.position = p.position + p.velocity * dt;
         p.velocity = p.velocity * slow;
-        const Vector2 fromEmitter = s.worldSpace ? p.position - Vector2(at.x, at.z) : p.position;
-        extent_ = std::max(extent_, fromEmitter.magnitude());
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
 
@@ -130,9 +126,17 @@ void ParticleEffect::Update() {
 }
 
 float ParticleEffect::BoundingRadius() const {
+    // Worked out here, for the frames that are drawn, rather than at every Update.
+    float extent = 0.0f;
+    const Vector3 at = transform().position();
+    for (const Particle& p : particles_) {
+        const Vector2 fromEmitter =
+            settings.worldSpace ? p.position - Vector2(at.x, at.z) : p.position;
+        extent = std::max(extent, fromEmitter.magnitude());
+    }
     const Vector3 s = transform().lossyScale();
     const float size = std::max(settings.startSize, settings.endSize);
-    const float reach = std::max(extent_ + size, settings.auraRadius * (1.0f + settings.auraPulse));
+    const float reach = std::max(extent + size, settings.auraRadius * (1.0f + settings.auraPulse));
     return (reach + settings.spawnRadius) * std::max(std::abs(s.x), std::abs(s.z)) *
            HeightScale(elevation());
 }

@@ -85,7 +85,6 @@ class ParticleEffect : public Renderable {
     float carry_ = 0.0f;
     bool emitting_ = false;
     uint32_t seed_ = 0;
-    float extent_ = 0.0f;
 };
 
 }  // namespace engine
