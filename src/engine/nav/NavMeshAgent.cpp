@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Remainder.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -161,9 +162,9 @@ void NavMeshAgent::Follow(const NavCrowd& crowd, float deltaTime) {
         wanted_ = std::atan2(velocity_.x, velocity_.z) * RAD_TO_DEG;
     }
     const float most = angularSpeed_ * deltaTime;
-    const float needed = std::remainder(wanted_ - heading_, 360.0f);
+    const float needed = Remainder(wanted_ - heading_, 360.0f);
     const float turn = std::clamp(needed, -most, most);
-    heading_ = std::remainder(heading_ + turn, 360.0f);
+    heading_ = Remainder(heading_ + turn, 360.0f);
     const float half = heading_ * 0.5f / RAD_TO_DEG;
     transform().SetRotation({0.0f, std::sin(half), 0.0f, std::cos(half)});
     turnedRotation_ = transform().rotation();

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Remainder.h"
+
 namespace engine {
 namespace {
 
@@ -602,7 +604,7 @@ void PhysicsWorld::SteerTo(BodyId body, Vector3 position, float yaw, Vector3 vel
     const float undrag = 1.0f + dt * b.GetLinearDamping();
     b.SetLinearVelocity(undrag * (OnPlane(velocity) + (1.0f / dt) * drift));
     const float turn =
-        std::remainder(AngleOf(yaw) - b.GetAngle(), 2.0f * std::numbers::pi_v<float>);
+        Remainder(AngleOf(yaw) - b.GetAngle(), 2.0f * std::numbers::pi_v<float>);
     b.SetAngularVelocity(turn / dt);
 }
 
