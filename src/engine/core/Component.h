@@ -41,6 +41,9 @@ class Component : public Object {
     bool isActiveAndEnabled() const { return activeAndEnabled_; }
     // The type it was made as (AddComponent is the only way to make one).
     TypeKey madeAs() const { return madeAs_; }
+    // Whether its type has any of the contact callbacks of its own: those of the others do
+    // nothing.
+    bool hearsContacts() const { return hearsContacts_; }
 
     template <class T>
     T* GetComponent() const;
@@ -102,6 +105,7 @@ class Component : public Object {
     bool hasFixedUpdate_ = false;
     bool hasUpdate_ = false;
     bool hasLateUpdate_ = false;
+    bool hearsContacts_ = false;
     int fixedSlot_ = -1;
     int updateSlot_ = -1;
     int lateSlot_ = -1;

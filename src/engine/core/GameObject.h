@@ -16,8 +16,10 @@
 
 namespace engine {
 
+class Collider;
 class Component;
 class Scene;
+struct Collision;
 template <class T, class C>
 T* ComponentAs(C* component);
 
@@ -107,6 +109,16 @@ constexpr bool OVERRIDES_UPDATE = !std::is_same_v<decltype(&T::Update), void (Co
 template <class T>
 constexpr bool OVERRIDES_LATE_UPDATE =
     !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+// And whether it hears of touches at all: a fighter's contacts are told to each of its many
+// components.
+template <class T>
+constexpr bool OVERRIDES_CONTACTS =
+    !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)> ||
+    !std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)> ||
+    !std::is_same_v<decltype(&T::OnCollisionExit), void (Component::*)(const Collision&)> ||
+    !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider*)> ||
+    !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider*)> ||
+    !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider*)>;
 }  // namespace detail
 
 template <class T, class... Args>
@@ -117,6 +129,7 @@ T* GameObject::AddComponent(Args&&... args) {
     component->hasFixedUpdate_ = detail::OVERRIDES_FIXED_UPDATE<T>;
     component->hasUpdate_ = detail::OVERRIDES_UPDATE<T>;
     component->hasLateUpdate_ = detail::OVERRIDES_LATE_UPDATE<T>;
+    component->hearsContacts_ = detail::OVERRIDES_CONTACTS<T>;
     T* raw = component.get();
     Attach(std::move(component));
     return raw;

@@ -78,7 +78,7 @@ void Notify(GameObject* object, ContactPhase phase, bool trigger, Collider* othe
     // By index: a callback may add components (removals wait for the end of the frame).
     for (size_t i = 0; i < object->components().size(); ++i) {
         Component* c = object->components()[i].get();
-        if (c->destroyed() || !object->activeInHierarchy()) {
+        if (!c->hearsContacts() || c->destroyed() || !object->activeInHierarchy()) {
             continue;
         }
         if (trigger) {

@@ -38,6 +38,16 @@ class ContactLog : public Component {
     }
 };
 
+// Hears of touches only through the log it is made from.
+class InheritedLog final : public ContactLog {};
+
+// Hears of one kind of callback alone.
+class ExitCounter final : public Component {
+  public:
+    int exits = 0;
+    void OnTriggerExit(Collider*) override { ++exits; }
+};
+
 class PhysicsComponentTest : public testing_support::WorldFixture {
   protected:
     GameObject* Ball(const std::string& name, Vector3 at, bool withBody = true) {
@@ -125,6 +135,24 @@ TEST_F(PhysicsComponentTest, ColliderOnAChildIsPartOfTheParentsBodyAndReportsToB
     hero->GetComponent<Rigidbody>()->SetEnabled(false);
     EXPECT_EQ(blade->attachedRigidbody(), nullptr);
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 1}, 0.1f, 0xFFFFFFFFu, true).size(), 2u);
+}
+
+// Contacts are told only to the components whose types have callbacks of their own: one that
+// inherits them, or has a single one, still hears what it listens for.
+TEST_F(PhysicsComponentTest, ComponentsHearTheCallbacksTheirTypesHaveHoweverTheyGotThem) {
+    GameObject* runner = Ball("runner", {-3, 0, 0});
+    auto* inherited = runner->AddComponent<InheritedLog>();
+    auto* exits = runner->AddComponent<ExitCounter>();
+    GameObject* gate = Ball("gate", {0, 0, 0}, false);
+    gate->GetComponent<SphereCollider>()->SetIsTrigger(true);
+    Step();
+    runner->GetComponent<Rigidbody>()->SetVelocity({10, 0, 0});
+    RunFor(0.6);
+    EXPECT_EQ(inherited->events,
+              (std::vector<std::string>{"TriggerEnter:gate", "TriggerExit:gate"}));
+    EXPECT_GT(inherited->stays, 0);
+    EXPECT_EQ(exits->exits, 1);
+    EXPECT_EQ(LogOf(runner)->events, inherited->events);
 }
 
 TEST_F(PhysicsComponentTest, DeactivatingAnObjectInsideACallbackEndsItsContactsSafely) {
