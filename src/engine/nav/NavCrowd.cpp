@@ -71,6 +71,9 @@ Vector3 FromDetour(const float* v) {
 
 struct NavCrowd::Impl {
     struct Agent {
+        // DetourCrowd's own agent in this slot (its agents stay where the crowd made them);
+        // the frame's passes read it through here rather than through a call per agent.
+        dtCrowdAgent* detour = nullptr;
         unsigned generation = 1;
         bool active = false;
         NavAgentParams params;
@@ -117,21 +120,21 @@ struct NavCrowd::Impl {
         const float catchUp = span / dt;
         if (catchUp > 1.0f) {
             for (const int index : live) {
-                crowd->getEditableAgent(index)->params.maxAcceleration =
+                Detour(index).params.maxAcceleration =
                     agents[static_cast<std::size_t>(index)].params.acceleration * catchUp;
             }
         }
         crowd->update(dt, nullptr);
         if (catchUp > 1.0f) {
             for (const int index : live) {
-                crowd->getEditableAgent(index)->params.maxAcceleration =
+                Detour(index).params.maxAcceleration =
                     agents[static_cast<std::size_t>(index)].params.acceleration;
             }
         }
         for (const int index : live) {
             Agent& a = agents[static_cast<std::size_t>(index)];
             if (a.stopped || !a.hasDestination || a.course == Agent::Course::Arrived ||
-                crowd->getAgent(index)->state != DT_CROWDAGENT_STATE_WALKING) {
+                Detour(index).state != DT_CROWDAGENT_STATE_WALKING) {
                 continue;
             }
             if (a.course == Agent::Course::Following) {
@@ -146,7 +149,7 @@ struct NavCrowd::Impl {
     // DetourCrowd moves them (round no one: the next plan keeps them apart).
     void Coast(float dt) {
         for (const int index : live) {
-            dtCrowdAgent* ag = crowd->getEditableAgent(index);
+            dtCrowdAgent* ag = &Detour(index);
             if (ag->state != DT_CROWDAGENT_STATE_WALKING || dtVlenSqr(ag->vel) == 0.0f) {
                 continue;
             }
@@ -190,6 +193,8 @@ struct NavCrowd::Impl {
         dtVcopy(ag.npos, next);
         return true;
     }
+
+    dtCrowdAgent& Detour(int index) { return *agents[static_cast<std::size_t>(index)].detour; }
 
     Agent& At(NavAgentId id) {
         if (!IsLive(id)) {
@@ -236,7 +241,7 @@ struct NavCrowd::Impl {
     void SetStanding(int index, bool standing) {
         Agent& a = agents[static_cast<std::size_t>(index)];
         a.standing = standing;
-        unsigned char& flags = crowd->getEditableAgent(index)->params.updateFlags;
+        unsigned char& flags = Detour(index).params.updateFlags;
         if (standing || a.params.avoidance == NavAvoidance::None) {
             flags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
         } else {
@@ -283,7 +288,7 @@ struct NavCrowd::Impl {
     // for where it will be then.
     void CheckTheEndOfThePath(int index, float dt) {
         Agent& a = agents[static_cast<std::size_t>(index)];
-        const dtCrowdAgent& ag = *crowd->getAgent(index);
+        const dtCrowdAgent& ag = Detour(index);
         const float remaining = DistanceToEnd(ag);
         if (remaining < 0.0f) {
             return;
@@ -306,7 +311,7 @@ struct NavCrowd::Impl {
     // moves a whole step at the speed it reaches.
     void Approach(int index, float dt) {
         Agent& a = agents[static_cast<std::size_t>(index)];
-        dtCrowdAgent& ag = *crowd->getEditableAgent(index);
+        dtCrowdAgent& ag = Detour(index);
         float toEnd[3] = {a.destination.x - ag.npos[0], 0.0f, a.destination.z - ag.npos[2]};
         const float distance = dtVlen(toEnd);
         if (distance <= ARRIVED) {
@@ -355,6 +360,9 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius, floa
     impl_->maxAgentRadius = maxAgentRadius;
     impl_->planningStep = planningStep;
     impl_->agents.resize(static_cast<std::size_t>(capacity));
+    for (int i = 0; i < capacity; ++i) {
+        impl_->agents[static_cast<std::size_t>(i)].detour = impl_->crowd->getEditableAgent(i);
+    }
     impl_->live.reserve(static_cast<std::size_t>(capacity));
     for (int i = 0; i < 4; ++i) {
         dtObstacleAvoidanceParams params = *impl_->crowd->getObstacleAvoidanceParams(i);
@@ -466,7 +474,7 @@ bool NavCrowd::Warp(NavAgentId agent, Vector3 position) {
         return false;
     }
     // DetourCrowd owns its agents' positions; put this one down afresh, as addAgent would.
-    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(agent.index);
+    dtCrowdAgent* ag = a.detour;
     ag->corridor.reset(ref, nearest);
     ag->boundary.reset();
     dtVcopy(ag->npos, nearest);
@@ -502,18 +510,15 @@ void NavCrowd::Update(float dt) {
 }
 
 Vector3 NavCrowd::Position(NavAgentId agent) const {
-    impl_->At(agent);
-    return FromDetour(impl_->crowd->getAgent(agent.index)->npos);
+    return FromDetour(impl_->At(agent).detour->npos);
 }
 
 Vector3 NavCrowd::Velocity(NavAgentId agent) const {
-    impl_->At(agent);
-    return FromDetour(impl_->crowd->getAgent(agent.index)->vel);
+    return FromDetour(impl_->At(agent).detour->vel);
 }
 
 bool NavCrowd::IsOnNavMesh(NavAgentId agent) const {
-    impl_->At(agent);
-    return impl_->crowd->getAgent(agent.index)->state != DT_CROWDAGENT_STATE_INVALID;
+    return impl_->At(agent).detour->state != DT_CROWDAGENT_STATE_INVALID;
 }
 
 }  // namespace engine
