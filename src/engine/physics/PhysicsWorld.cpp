@@ -603,8 +603,7 @@ void PhysicsWorld::SteerTo(BodyId body, Vector3 position, float yaw, Vector3 vel
     // The step takes the drag off first; what is left carries the body all the way.
     const float undrag = 1.0f + dt * b.GetLinearDamping();
     b.SetLinearVelocity(undrag * (OnPlane(velocity) + (1.0f / dt) * drift));
-    const float turn =
-        Remainder(AngleOf(yaw) - b.GetAngle(), 2.0f * std::numbers::pi_v<float>);
+    const float turn = Remainder(AngleOf(yaw) - b.GetAngle(), 2.0f * std::numbers::pi_v<float>);
     b.SetAngularVelocity(turn / dt);
 }
 
