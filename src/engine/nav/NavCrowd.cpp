@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -91,6 +92,15 @@ struct NavCrowd::Impl {
         // The polygon the last destination asked for was found on: a walker chasing another
         // asks for a point a little further every step.
         dtPolyRef destinationPolygon = 0;
+        // The polygon a coasting walker last stood on: its outline, and its height (NaN when
+        // it is not level).
+        struct Underfoot {
+            dtPolyRef polygon = 0;
+            float height = 0.0f;
+            int vertices = 0;
+            float outline[DT_VERTS_PER_POLYGON * 3] = {};
+        };
+        Underfoot underfoot;
     };
 
     dtCrowd* crowd = nullptr;
@@ -154,7 +164,7 @@ struct NavCrowd::Impl {
             }
             float next[3];
             dtVmad(next, ag->npos, ag->vel, dt);
-            const Agent& a = agents[static_cast<std::size_t>(index)];
+            Agent& a = agents[static_cast<std::size_t>(index)];
             const float end[3] = {a.destination.x, a.destination.y, a.destination.z};
             if (a.course == Agent::Course::Approaching &&
                 dtVdist2DSqr(ag->npos, next) >= dtVdist2DSqr(ag->npos, end)) {
@@ -163,7 +173,7 @@ struct NavCrowd::Impl {
                 next[0] = a.destination.x;
                 next[2] = a.destination.z;
             }
-            if (StaysOnLevelPolygon(*ag, next)) {
+            if (StaysOnLevelPolygon(a, *ag, next)) {
                 continue;
             }
             ag->corridor.movePosition(next, coastQuery,
@@ -177,18 +187,27 @@ struct NavCrowd::Impl {
     // search of the surface, which was a twentieth of a crowded frame. The corridor itself
     // catches up at the next plan, from where it was to where the walker is then: its start
     // lies on the same polygon, so it finds the same corners.
-    bool StaysOnLevelPolygon(dtCrowdAgent& ag, float* next) const {
+    //
+    // A walker mostly stays on one polygon for many frames: it keeps that polygon's outline.
+    bool StaysOnLevelPolygon(Agent& a, dtCrowdAgent& ag, float* next) const {
         const dtPolyRef ref = ag.corridor.getFirstPoly();
-        const float height = levels->Of(ref);
-        const dtMeshTile* tile = nullptr;
-        const dtPoly* poly = nullptr;
-        if (std::isnan(height) || dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly))) {
+        Agent::Underfoot& under = a.underfoot;
+        if (ref != under.polygon) {
+            under.polygon = ref;
+            under.height = levels->Of(ref);
+            const dtMeshTile* tile = nullptr;
+            const dtPoly* poly = nullptr;
+            if (!std::isnan(under.height) &&
+                dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly))) {
+                under.height = std::numeric_limits<float>::quiet_NaN();
+            }
+            under.vertices =
+                std::isnan(under.height) ? 0 : CopyOutline(*tile, *poly, under.outline);
+        }
+        if (std::isnan(under.height) || !dtPointInPolygon(next, under.outline, under.vertices)) {
             return false;
         }
-        if (!OverPolygon(*tile, *poly, next)) {
-            return false;
-        }
-        next[1] = height;
+        next[1] = under.height;
         dtVcopy(ag.npos, next);
         return true;
     }

@@ -38,6 +38,12 @@ dtStatus Nearest(const dtNavMeshQuery& query, const float* center, const float* 
     return query.findNearestPoly(center, extents, &filter, &ref, nearest);
 }
 
+// Whether `point` lies over or under `poly` of `tile`, judged on the floor's plane.
+bool OverPolygon(const dtMeshTile& tile, const dtPoly& poly, const float* point) {
+    float outline[DT_VERTS_PER_POLYGON * 3];
+    return dtPointInPolygon(point, outline, CopyOutline(tile, poly, outline));
+}
+
 // The hinted polygon's point under or over `center`, when it has one within `climb` and
 // `extents`.
 bool UnderHint(const dtNavMeshQuery& query, const LevelHeights& levels, const float* center,
@@ -112,12 +118,11 @@ float LevelHeights::Of(dtPolyRef ref) const {
     return heights_[tile][polygon];
 }
 
-bool OverPolygon(const dtMeshTile& tile, const dtPoly& poly, const float* point) {
-    float outline[DT_VERTS_PER_POLYGON * 3];
+int CopyOutline(const dtMeshTile& tile, const dtPoly& poly, float* outline) {
     for (int v = 0; v < poly.vertCount; ++v) {
         dtVcopy(&outline[v * 3], &tile.verts[poly.verts[v] * 3]);
     }
-    return dtPointInPolygon(point, outline, poly.vertCount);
+    return poly.vertCount;
 }
 
 dtStatus FindNearestPolygon(const dtNavMeshQuery& query, const LevelHeights& levels,

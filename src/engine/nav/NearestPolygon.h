@@ -23,8 +23,9 @@ class LevelHeights {
     std::vector<std::vector<float>> heights_;  // by tile and polygon index
 };
 
-// Whether `point` lies over or under `poly` of `tile`, judged on the floor's plane.
-bool OverPolygon(const dtMeshTile& tile, const dtPoly& poly, const float* point);
+// Copies the corners of `poly` of `tile` into `outline` (room for DT_VERTS_PER_POLYGON), as
+// dtPointInPolygon takes them; returns how many there are.
+int CopyOutline(const dtMeshTile& tile, const dtPoly& poly, float* outline);
 
 // What dtNavMeshQuery::findNearestPoly finds for the box of half-size `extents` about
 // `center`: the same polygon and point, with `ref` 0 when there is none.
