@@ -96,7 +96,7 @@ struct NavCrowd::Impl {
         // it is not level).
         struct Underfoot {
             dtPolyRef polygon = 0;
-            float height = 0.0f;
+            float height = std::numeric_limits<float>::quiet_NaN();
             int vertices = 0;
             float outline[DT_VERTS_PER_POLYGON * 3] = {};
         };
