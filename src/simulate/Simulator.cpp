@@ -225,8 +225,8 @@ class JobFolders {
         }
     }
     ~JobFolders() {
-        if (inMemory_) {
-            engine::RemoveTree(root_);
+        if (inMemory_ && !engine::RemoveTree(root_)) {
+            fmt::print(stderr, "slidearena: could not remove {}\n", root_.string());
         }
     }
     JobFolders(const JobFolders&) = delete;
@@ -245,19 +245,25 @@ class JobFolders {
         return folder;
     }
 
-    // After a match's run: only a failed one's folder stays. One that cannot be moved or
-    // removed only takes room.
+    // After a match's run: only a failed one's folder stays. One that cannot be kept or
+    // removed is said on the terminal, and the run goes on.
     void Done(int match, bool failed) const {
         const fs::path folder = Of(match);
         if (failed && inMemory_) {
-            std::error_code ignored;
+            std::error_code error;
             const fs::path kept = kept_ / std::to_string(match);
             engine::RemoveTree(kept);
-            fs::create_directories(kept_, ignored);
-            fs::copy(folder, kept, fs::copy_options::recursive, ignored);
+            fs::create_directories(kept_, error);
+            if (!error) {
+                fs::copy(folder, kept, fs::copy_options::recursive, error);
+            }
+            if (error) {
+                fmt::print(stderr, "slidearena: could not keep match {}'s folder in {}: {}\n",
+                           match, kept.string(), error.message());
+            }
         }
-        if (!failed || inMemory_) {
-            engine::RemoveTree(folder);
+        if ((!failed || inMemory_) && !engine::RemoveTree(folder)) {
+            fmt::print(stderr, "slidearena: could not remove {}\n", folder.string());
         }
     }
 
